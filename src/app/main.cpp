@@ -1,0 +1,28 @@
+#include "Form1.h"
+#include "QtWindowServices.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    // Without a display Qt aborts with a message about platform plugins; say what is missing.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("clavorin: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "Start it from a desktop session, or under Xvfb: xvfb-run -a clavorin\n",
+                   stderr);
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("clavorin"));
+    QApplication::setDesktopFileName(QStringLiteral("clavorin"));
+
+    QtWindowServices services;
+    Form1 window(services);
+    window.show();
+    window.activateWindow();
+    return QApplication::exec();
+}

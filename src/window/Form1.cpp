@@ -1,0 +1,235 @@
+#include "Form1.h"
+
+#include "HelpText.h"
+#include "Layout.h"
+#include "LineFont.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+
+#include <algorithm>
+
+namespace {
+
+const QColor formBackColor(0xC0, 0xC0, 0xC0);
+
+QSize labelSizeTwips(const QLabel* label)
+{
+    return Layout::fromPixels(label->size());
+}
+
+void setLabelColor(QLabel* label, const QColor& color)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
+}  // namespace
+
+Form1::Form1(WindowServices& services, QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("Form1"));
+    // A caption bar for the live figures, but no buttons: the menu's Exit is the way out.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setAutoFillBackground(true);
+    QPalette pal = m_client->palette();
+    pal.setColor(QPalette::Window, formBackColor);
+    m_client->setPalette(pal);
+    setCentralWidget(m_client);
+
+    // Created in this order so that Label3 is drawn above Label2, Label2 above Label1, and every
+    // line box, created later, above all three.
+    Label1 = new QLabel(appTitle(), m_client);
+    Label2 = new QLabel(appTitle(), m_client);
+    Label3 = new QLabel(appTitle(), m_client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+
+    Timer1.setInterval(100);
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+
+    m_lineFont = LineFont::choose();
+    buildMenu();
+    Load();
+}
+
+QLabel* Form1::titleLabel(int n) const
+{
+    switch (n) {
+    case 1:
+        return Label1;
+    case 2:
+        return Label2;
+    case 3:
+        return Label3;
+    default:
+        return nullptr;
+    }
+}
+
+QAction* Form1::command(const QString& name) const
+{
+    return menuBar()->findChild<QAction*>(name);
+}
+
+void Form1::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    // In the window, always: the grid is laid out below the bar's known height.
+    bar->setNativeMenuBar(false);
+    int decoration = 0;
+    auto addDecoration = [&] {
+        QAction* item = bar->addAction(QStringLiteral("◆"));
+        item->setObjectName(QStringLiteral("b%1").arg(++decoration));
+        item->setEnabled(false);
+    };
+    auto addCommand = [&](const QString& name, const QString& caption, void (Form1::*slot)()) {
+        QAction* item = bar->addAction(caption);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, slot);
+        return item;
+    };
+    addDecoration();
+    mEnglish = addCommand(QStringLiteral("mEnglish"), QStringLiteral("英文(&E)"), &Form1::english);
+    addDecoration();
+    mChinese = addCommand(QStringLiteral("mChinese"), QStringLiteral("中文(&C)"), &Form1::chinese);
+    addDecoration();
+    mBegin = addCommand(QStringLiteral("mBegin"), QStringLiteral("开始(&B)"), &Form1::begin);
+    addDecoration();
+    mStop = addCommand(QStringLiteral("mStop"), QStringLiteral("停止(&S)"), &Form1::stop);
+    addDecoration();
+    mExit = addCommand(QStringLiteral("mExit"), QStringLiteral("退出(&X)"), &Form1::exitProgram);
+    addDecoration();
+    mHelp = addCommand(QStringLiteral("mHelp"), QStringLiteral("帮助(&H)"), &Form1::help);
+    addDecoration();
+}
+
+LineBox* Form1::makeLine(bool typing, int index)
+{
+    auto* box = new LineBox(index, m_client);
+    box->setObjectName(QStringLiteral("%1_%2").arg(typing ? u"rText2" : u"rText1").arg(index));
+    box->setFont(m_lineFont);
+    box->setTabStopDistance(8 * QFontMetricsF(m_lineFont).horizontalAdvance(QLatin1Char(' ')));
+    box->resize(Layout::toPixels(1575), Layout::toPixels(Layout::lineHeight));
+    box->hide();
+    // Reference lines are never edited by the user; typing lines open one by one during a run.
+    box->setLocked(true);
+    if (typing) {
+        box->setBackColor(Qt::black);
+        box->setForeColor(Qt::white);
+    } else {
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+    return box;
+}
+
+void Form1::Load()
+{
+    using namespace Layout;
+
+    setWindowTitle(appTitle());
+
+    const QRect area = m_services.screenArea();
+    const QSize window = fromPixels(area.size());
+    // What the outer frame holds besides the client area: the menu bar (the window manager's
+    // frame is not known before the window is first shown).
+    const QMargins nonClient(0, fromPixels(menuBar()->sizeHint().height()), 0, 0);
+    const int initialScaleHeight = window.height() - nonClient.top() - nonClient.bottom();
+
+    const int shadow = shadowOffset(window.width());
+
+    QFont titleFont(m_lineFont.family());
+    titleFont.setPointSize(std::max(1, titlePointSize(window.width())));
+    Label3->setFont(titleFont);
+    titleFont.setPointSize(Label3->font().pointSize());
+    Label2->setFont(titleFont);
+    Label1->setFont(titleFont);
+    for (QLabel* label : {Label1, Label2, Label3})
+        label->adjustSize();
+
+    // Rounded to whole pixels once, so that both copies sit the same distance from the blue one.
+    const QPoint title = toPixels(placeTitle(window.width(), initialScaleHeight, labelSizeTwips(Label1)));
+    const QPoint offset(toPixels(shadow), toPixels(shadow));
+    Label3->move(title);
+    Label1->move(title - offset);
+    Label2->move(title + offset);
+    setLabelColor(Label1, Qt::white);
+    setLabelColor(Label2, Qt::black);
+    setLabelColor(Label3, Qt::blue);
+
+    mBegin->setEnabled(false);
+    mStop->setEnabled(false);
+
+    m_dialogFilter = QStringLiteral("*.txt (*.txt)");
+    m_dialogInitialDir = QCoreApplication::applicationDirPath();
+
+    const Grid grid = computeGrid(window, nonClient);
+
+    rText1.append(makeLine(false, 0));
+    rText2.append(makeLine(true, 0));
+    rText1[0]->setGeometry(0, 0, toPixels(grid.scaleWidth), toPixels(lineHeight));
+    rText1[0]->setBackColor(formBackColor);
+    rText2[0]->setGeometry(toPixels(typingLeft(0)), toPixels(typingTop(0)), toPixels(grid.scaleWidth),
+                           toPixels(lineHeight));
+
+    MaxLines = grid.maxLines;
+    LineWidth = grid.lineWidth;
+
+    for (int i = 1; i < MaxLines; ++i) {
+        LineBox* reference = makeLine(false, i);
+        LineBox* typing = makeLine(true, i);
+        reference->setBackColor(formBackColor);
+        reference->setGeometry(0, toPixels(referenceTop(i)), rText1[0]->width(), rText1[0]->height());
+        typing->setGeometry(toPixels(typingLeft(i)), toPixels(typingTop(i)), rText2[0]->width(), rText2[0]->height());
+        rText1.append(reference);
+        rText2.append(typing);
+    }
+
+    m_client->setFixedSize(toPixels(grid.scaleWidth), toPixels(grid.scaleHeight));
+    setFixedSize(toPixels(window.width()), toPixels(grid.windowHeight));
+    move(area.topLeft());
+}
+
+void Form1::english()
+{
+    TextMode = 1;
+    DataLoad();
+}
+
+void Form1::chinese()
+{
+    TextMode = 2;
+    DataLoad();
+}
+
+void Form1::begin()
+{
+}
+
+void Form1::stop()
+{
+}
+
+void Form1::help()
+{
+    m_services.message(this, helpText(), WindowServices::Information);
+}
+
+void Form1::exitProgram()
+{
+    m_services.endProgram();
+}
+
+void Form1::DataLoad()
+{
+    m_services.chooseOpenFile(this, m_dialogFilter, m_dialogInitialDir);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "LineBox.h"
+#include "WindowServices.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <QVector>
+
+class QAction;
+class QLabel;
+
+// The typing-test window: a full-screen grid of line pairs, a grey reference line above each
+// typing line, under a menu bar of six commands.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(WindowServices& services, QWidget* parent = nullptr);
+
+    static QString appTitle() { return applicationTitle(); }
+
+    int textMode() const { return TextMode; }
+    int lineWidth() const { return LineWidth; }
+    int maxLines() const { return MaxLines; }
+    int lineCount() const { return LineCount; }
+    int curLength() const { return CurLength; }
+    int doneLength() const { return DoneLength; }
+
+    LineBox* referenceLine(int i) const { return rText1.value(i); }
+    LineBox* typingLine(int i) const { return rText2.value(i); }
+    QLabel* titleLabel(int n) const;  // 1, 2 or 3
+    QWidget* clientArea() const { return m_client; }
+    QString dialogFilter() const { return m_dialogFilter; }
+    QString dialogInitialDir() const { return m_dialogInitialDir; }
+    QAction* command(const QString& name) const;
+
+    // The menu commands, as a click on an enabled item runs them.
+    void english();
+    void chinese();
+    void begin();
+    void stop();
+    void help();
+    void exitProgram();
+
+private:
+    void Load();
+    void buildMenu();
+    LineBox* makeLine(bool typing, int index);
+    void DataLoad();
+
+    WindowServices& m_services;
+    QWidget* m_client = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QVector<LineBox*> rText1;
+    QVector<LineBox*> rText2;
+    QFont m_lineFont;
+    QString m_dialogFilter;
+    QString m_dialogInitialDir;
+    QTimer Timer1;
+
+    QAction* mEnglish = nullptr;
+    QAction* mChinese = nullptr;
+    QAction* mBegin = nullptr;
+    QAction* mStop = nullptr;
+    QAction* mExit = nullptr;
+    QAction* mHelp = nullptr;
+
+    int TextMode = 0;    // 1 English, 2 Chinese
+    int LineWidth = 0;   // single-byte characters to a line
+    int MaxLines = 0;    // line pairs the window holds
+    int LineCount = 0;   // line pairs in play for the loaded text
+    int CurLength = 0;   // length of the current typing line as last seen
+    int DoneLength = 0;  // leading characters of the current typing line already checked
+    qint64 StartTime = 0;
+    qint64 NowTime = 0;
+};

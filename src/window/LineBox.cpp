@@ -1,0 +1,245 @@
+#include "LineBox.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// A line holds one line of text: paste brings no breaks, whatever the source used.
+QString withoutLineBreaks(QString text)
+{
+    text.removeIf([](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+    return text;
+}
+
+}  // namespace
+
+LineBox::LineBox(int index, QWidget* parent)
+    : QTextEdit(parent)
+    , m_index(index)
+{
+    setLineWrapMode(QTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(0);
+    // Every colouring would otherwise be an undo step, and undo could bring back checked text.
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setAcceptDrops(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setTabChangesFocus(false);
+    setAutoFillBackground(true);
+    viewport()->setAutoFillBackground(true);
+    setCursorWidth(0);
+    connect(this, &QTextEdit::textChanged, this, &LineBox::onTextChanged);
+}
+
+void LineBox::onTextChanged()
+{
+    // textChanged also fires for colouring and for an input method's preedit; only a real change
+    // of the text is a change of the line.
+    QString now = document()->toRawText();
+    if (now == m_text)
+        return;
+    m_text = std::move(now);
+    Q_EMIT changed(this);
+}
+
+void LineBox::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    // One edit block gives one textChanged, raised at endEditBlock with the new text in place and
+    // the caret moved along to its end. A blank format keeps the old colours off the new text.
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text, QTextCharFormat());
+    cursor.endEditBlock();
+}
+
+int LineBox::selStart() const
+{
+    return textCursor().selectionStart();
+}
+
+void LineBox::setSelStart(int position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(qBound(0, position, length()));
+    setTextCursor(cursor);
+}
+
+int LineBox::selLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void LineBox::setSelLength(int count)
+{
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    cursor.setPosition(qBound(start, start + count, length()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void LineBox::setSelColor(const QColor& color)
+{
+    const QTextCursor cursor = textCursor();
+    setCharColor(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), color);
+}
+
+void LineBox::setCharColor(int position, int count, const QColor& color)
+{
+    if (count <= 0)
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(qBound(0, position, length()));
+    cursor.setPosition(qBound(0, position + count, length()), QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setForeground(color);
+    cursor.mergeCharFormat(format);
+}
+
+QColor LineBox::charColor(int position) const
+{
+    if (position < 0 || position >= length())
+        return {};
+    QTextCursor cursor(document());
+    cursor.setPosition(position + 1);  // the format of the character before the cursor
+    const QTextCharFormat format = cursor.charFormat();
+    return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : foreColor();
+}
+
+void LineBox::setLocked(bool locked)
+{
+    m_locked = locked;
+    setReadOnly(locked);
+}
+
+QColor LineBox::backColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void LineBox::setBackColor(const QColor& color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, color);
+    pal.setColor(QPalette::Window, color);
+    setPalette(pal);
+}
+
+QColor LineBox::foreColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void LineBox::setForeColor(const QColor& color)
+{
+    // The caret is painted in the Text colour too, so on a dark line it has to be a light one.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, color);
+    setPalette(pal);
+}
+
+void LineBox::keyPressEvent(QKeyEvent* event)
+{
+    int key = event->key();
+    Q_EMIT keyDown(this, &key, event->modifiers());
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    // One line: Enter, with any modifier, adds nothing.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    int code = 0;
+    if (event->key() == Qt::Key_Backspace)
+        code = backspaceCode;
+    else if (!event->text().isEmpty())
+        code = event->text().at(0).unicode();
+    if (code != 0) {
+        Q_EMIT keyPress(this, &code);
+        if (code == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void LineBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // QTextEdit inserts a commit string even when read-only.
+    if (m_locked) {
+        event->accept();
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+void LineBox::mousePressEvent(QMouseEvent* event)
+{
+    // The middle button would paste X11's primary selection at the click point, mid-line.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void LineBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::MiddleButton)
+        QTextEdit::mouseReleaseEvent(event);
+    else
+        event->accept();
+    Q_EMIT mouseUp(this);
+}
+
+void LineBox::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    setCursorWidth(1);
+    Q_EMIT gotFocus(this);
+}
+
+void LineBox::focusOutEvent(QFocusEvent* event)
+{
+    // Without this, a line that loses the focus during its own keystroke keeps a caret drawn.
+    setCursorWidth(0);
+    QTextEdit::focusOutEvent(event);
+}
+
+void LineBox::wheelEvent(QWheelEvent* event)
+{
+    // A line never scrolls away from its reference.
+    event->ignore();
+}
+
+bool LineBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !m_locked && source->hasText();
+}
+
+void LineBox::insertFromMimeData(const QMimeData* source)
+{
+    if (m_locked || !source->hasText())
+        return;
+    textCursor().insertText(withoutLineBreaks(source->text()));
+    ensureCursorVisible();
+}

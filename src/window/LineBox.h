@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QTextEdit>
+
+// One line of text whose characters can be coloured one by one: a reference line or a typing
+// line of the grid. Its events follow what the window's handlers rely on:
+// - changed: after every real change of the text, by the user or by setText, synchronously and
+//   nested inside the statement that made it; colouring and caret moves raise none.
+// - keyDown: before a key acts; setting *key to 0 cancels the key.
+// - keyPress: before a character's edit is applied (Backspace arrives as 8 with the text still
+//   unchanged); setting *code to 0 cancels it.
+// - mouseUp: after a button is released and the caret placed.
+// - gotFocus: whenever the box receives the focus, also from setFocus().
+class LineBox : public QTextEdit {
+    Q_OBJECT
+
+public:
+    static constexpr int backspaceCode = 8;
+
+    LineBox(int index, QWidget* parent = nullptr);
+
+    int index() const { return m_index; }
+
+    QString text() const { return m_text; }
+    int length() const { return int(m_text.size()); }
+    void setText(const QString& text);
+
+    int selStart() const;
+    void setSelStart(int position);
+    int selLength() const;
+    void setSelLength(int length);
+    // Colours the selected characters; changes no text.
+    void setSelColor(const QColor& color);
+    // Colours characters [position, position + count) without touching the caret.
+    void setCharColor(int position, int count, const QColor& color);
+    QColor charColor(int position) const;
+
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked);
+
+    QColor backColor() const;
+    void setBackColor(const QColor& color);
+    QColor foreColor() const;
+    void setForeColor(const QColor& color);
+
+Q_SIGNALS:
+    void changed(LineBox* box);
+    void keyDown(LineBox* box, int* key, Qt::KeyboardModifiers modifiers);
+    void keyPress(LineBox* box, int* code);
+    void mouseUp(LineBox* box);
+    void gotFocus(LineBox* box);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void onTextChanged();
+
+    const int m_index;
+    QString m_text;  // the text as last reported by changed()
+    bool m_locked = false;
+};

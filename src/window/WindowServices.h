@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+
+class QWidget;
+
+// The program's title: the first caption, the title drawn in the window, and the title of
+// message boxes that give none.
+inline QString applicationTitle()
+{
+    return QStringLiteral("Clavorin");
+}
+
+// Everything the window needs from the desktop, behind one interface so that tests can replace
+// it: no test may block on a modal dialog, wait for the clock or depend on the real screen.
+class WindowServices {
+public:
+    enum Icon {
+        Information = 64,
+        Exclamation = 48,
+    };
+
+    virtual ~WindowServices() = default;
+
+    // Modal; returns when the user has closed it. An empty title shows the application title.
+    virtual void message(QWidget* parent, const QString& text, Icon icon, const QString& title = {}) = 0;
+    // One error beep; returns at once.
+    virtual void beep() = 0;
+    // Whole seconds of a monotonic clock; only differences between readings mean anything.
+    virtual qint64 clockSeconds() = 0;
+    // Modal open-file dialog; returns the chosen absolute path, or an empty string when cancelled.
+    virtual QString chooseOpenFile(QWidget* parent, const QString& filter, const QString& initialDir) = 0;
+    // The part of the screen the window is to cover, in device-independent pixels: the whole
+    // screen less the desktop's own panels.
+    virtual QRect screenArea() = 0;
+    // Ends the program at once.
+    virtual void endProgram() = 0;
+};

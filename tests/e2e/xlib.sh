@@ -1,0 +1,96 @@
+# Helpers for the end-to-end tests: a private Xvfb, the program under test, and xdotool.
+# Sourced by the test scripts; exits 77 (skipped) where the tools are missing.
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
+        exit 77
+    fi
+done
+
+E2E_TMP=$(mktemp -d)
+XVFB_PID=
+PROGRAM_PID=
+
+cleanup() {
+    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$E2E_TMP"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
+        import -window root "$E2E_TMP/failure.png" 2>/dev/null && cp "$E2E_TMP/failure.png" "${E2E_SHOT_DIR:-/tmp}/clavorin-e2e-failure.png" &&
+            echo "screenshot: ${E2E_SHOT_DIR:-/tmp}/clavorin-e2e-failure.png" >&2
+    fi
+    [ -f "$E2E_TMP/program.log" ] && sed 's/^/program: /' "$E2E_TMP/program.log" >&2
+    exit 1
+}
+
+# start_x WxH: a private X server on a free display; sets DISPLAY.
+start_x() {
+    local size=$1
+    # -displayfd lets Xvfb pick a free display number and report it once it accepts clients.
+    exec 5> >(cat >"$E2E_TMP/display")
+    Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec 5>&-
+    local i
+    for i in $(seq 100); do
+        [ -s "$E2E_TMP/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    export QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8 LANG=C.UTF-8
+}
+
+start_program() {
+    "$@" >"$E2E_TMP/program.log" 2>&1 &
+    PROGRAM_PID=$!
+}
+
+# wait_for_window REGEX: the id of the first visible window whose name matches.
+wait_for_window() {
+    local i id
+    for i in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before showing a window matching $1"
+        sleep 0.1
+    done
+    fail "no window matching $1 appeared"
+}
+
+window_size() {
+    xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print w, h}'
+}
+
+# Without a window manager the keyboard follows the pointer: put it inside the window.
+focus_window() {
+    local x y w h
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    sleep 0.3
+}
+
+# wait_for_exit SECONDS: true once the program has ended.
+wait_for_exit() {
+    local i
+    for i in $(seq $(($1 * 10))); do
+        if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+            wait "$PROGRAM_PID" 2>/dev/null || true
+            PROGRAM_PID=
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "WindowServices.h"
+
+#include <QStringList>
+#include <QVector>
+
+// Records what the window asks of the desktop; the test sets the clock, the screen and the
+// answers of the file dialog.
+class FakeServices final : public WindowServices {
+public:
+    struct Message {
+        QString text;
+        Icon icon;
+        QString title;
+    };
+
+    QVector<Message> messages;
+    int beeps = 0;
+    qint64 clock = 0;
+    QRect screen{0, 0, 1024, 768};
+    QStringList nextFiles;  // answers of the file dialog, in order; none left means "cancel"
+    int dialogsShown = 0;
+    QString lastFilter;
+    QString lastInitialDir;
+    int endRequests = 0;
+
+    void message(QWidget*, const QString& text, Icon icon, const QString& title = {}) override
+    {
+        messages.append({text, icon, title.isEmpty() ? applicationTitle() : title});
+    }
+    void beep() override { ++beeps; }
+    qint64 clockSeconds() override { return clock; }
+    QString chooseOpenFile(QWidget*, const QString& filter, const QString& initialDir) override
+    {
+        ++dialogsShown;
+        lastFilter = filter;
+        lastInitialDir = initialDir;
+        return nextFiles.isEmpty() ? QString() : nextFiles.takeFirst();
+    }
+    QRect screenArea() override { return screen; }
+    void endProgram() override { ++endRequests; }
+};

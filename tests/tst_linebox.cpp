@@ -1,0 +1,278 @@
+#include "LineBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+using Action = std::function<void(LineBox*)>;
+Q_DECLARE_METATYPE(Action)
+
+namespace {
+
+void commit(LineBox* box, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
+}
+
+void preedit(LineBox* box, const QString& text)
+{
+    QInputMethodEvent event(text, {{QInputMethodEvent::Cursor, int(text.size()), 1, {}}});
+    QApplication::sendEvent(box, &event);
+}
+
+void paste(LineBox* box, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keySequence(box, QKeySequence::Paste);
+}
+
+}  // namespace
+
+class TestLineBox : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void change_data();
+    void change();
+    void keyDownCancels_data();
+    void keyDownCancels();
+    void keyPressComesBeforeTheEdit();
+    void nestedChange();
+    void setTextStartsFresh();
+    void mouseUpAfterCaretIsPlaced();
+    void middleClickDoesNotPaste();
+    void gotFocus();
+
+private:
+    QWidget* m_window = nullptr;
+    LineBox* m_box = nullptr;
+};
+
+void TestLineBox::init()
+{
+    m_window = new QWidget;
+    m_window->resize(600, 40);
+    m_box = new LineBox(3, m_window);
+    m_box->setGeometry(0, 0, 600, 18);
+    m_box->setLocked(false);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_box->setFocus();
+}
+
+void TestLineBox::cleanup()
+{
+    delete m_window;
+}
+
+void TestLineBox::change_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<QString>("text");
+
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        return Action([=](LineBox* b) { QTest::keyClick(b, k, m); });
+    };
+    QTest::newRow("typing") << "ab" << false << key(Qt::Key_C) << 1 << "abc";
+    QTest::newRow("backspace") << "ab" << false << key(Qt::Key_Backspace) << 1 << "a";
+    QTest::newRow("backspace on empty") << "" << false << key(Qt::Key_Backspace) << 0 << "";
+    QTest::newRow("tab is text") << "a" << false << key(Qt::Key_Tab) << 1 << "a\t";
+    QTest::newRow("program writes text")
+        << "ab" << false << Action([](LineBox* b) { b->setText(QStringLiteral("xyz")); }) << 1 << "xyz";
+    QTest::newRow("program writes the same text")
+        << "ab" << false << Action([](LineBox* b) { b->setText(QStringLiteral("ab")); }) << 0 << "ab";
+    QTest::newRow("program empties a locked line")
+        << "ab" << true << Action([](LineBox* b) { b->setText({}); }) << 1 << "";
+    QTest::newRow("paste drops line breaks")
+        << "a" << false << Action([](LineBox* b) { paste(b, QStringLiteral("b\r\nc\nd\u2028e\u2029f")); }) << 1
+        << "abcdef";
+    QTest::newRow("input method commits a phrase")
+        << "" << false << Action([](LineBox* b) { commit(b, QStringLiteral("你好世界")); }) << 1 << "你好世界";
+    QTest::newRow("preedit is not text")
+        << "a" << false << Action([](LineBox* b) { preedit(b, QStringLiteral("ni")); }) << 0 << "a";
+    QTest::newRow("colouring")
+        << "abc" << false << Action([](LineBox* b) { b->setCharColor(0, 3, Qt::green); }) << 0 << "abc";
+    QTest::newRow("colouring the selection") << "abc" << false << Action([](LineBox* b) {
+        b->setSelStart(1);
+        b->setSelLength(2);
+        b->setSelColor(Qt::red);
+    }) << 0 << "abc";
+    QTest::newRow("caret moves") << "abc" << false << Action([](LineBox* b) { b->setSelStart(0); }) << 0 << "abc";
+    QTest::newRow("enter") << "abc" << false << key(Qt::Key_Return) << 0 << "abc";
+    QTest::newRow("shift+enter") << "abc" << false << key(Qt::Key_Return, Qt::ShiftModifier) << 0 << "abc";
+    QTest::newRow("keypad enter") << "abc" << false << key(Qt::Key_Enter) << 0 << "abc";
+    QTest::newRow("undo") << "abc" << false << Action([](LineBox* b) {
+        QTest::keyClick(b, Qt::Key_D);
+        QTest::keySequence(b, QKeySequence::Undo);
+    }) << 1 << "abcd";
+    QTest::newRow("locked: typing") << "ab" << true << key(Qt::Key_C) << 0 << "ab";
+    QTest::newRow("locked: backspace") << "ab" << true << key(Qt::Key_Backspace) << 0 << "ab";
+    QTest::newRow("locked: paste")
+        << "ab" << true << Action([](LineBox* b) { paste(b, QStringLiteral("c")); }) << 0 << "ab";
+    QTest::newRow("locked: input method commit")
+        << "ab" << true << Action([](LineBox* b) { commit(b, QStringLiteral("中")); }) << 0 << "ab";
+}
+
+void TestLineBox::change()
+{
+    QFETCH(QString, initial);
+    QFETCH(bool, locked);
+    QFETCH(Action, action);
+
+    m_box->setText(initial);
+    m_box->setLocked(locked);
+    m_box->setSelStart(initial.size());
+    QSignalSpy spy(m_box, &LineBox::changed);
+    action(m_box);
+    QTEST(int(spy.count()), "changes");
+    QTEST(m_box->text(), "text");
+    QCOMPARE(m_box->toPlainText(), m_box->text());
+    if (!spy.isEmpty())
+        QCOMPARE(spy.first().first().value<LineBox*>(), m_box);
+}
+
+void TestLineBox::keyDownCancels_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    const QVector<std::pair<const char*, Qt::Key>> keys = {
+        {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown}, {"End", Qt::Key_End},
+        {"Home", Qt::Key_Home},     {"Left", Qt::Key_Left},         {"Up", Qt::Key_Up},
+        {"Right", Qt::Key_Right},   {"Down", Qt::Key_Down},
+    };
+    const QVector<std::pair<const char*, Qt::KeyboardModifiers>> modifiers = {
+        {"", Qt::NoModifier},
+        {"Shift+", Qt::ShiftModifier},
+        {"Ctrl+", Qt::ControlModifier},
+        {"Ctrl+Shift+", Qt::ControlModifier | Qt::ShiftModifier},
+        {"Alt+", Qt::AltModifier},
+    };
+    for (const auto& [modName, mod] : modifiers) {
+        for (const auto& [keyName, key] : keys)
+            QTest::addRow("%s%s", modName, keyName) << key << mod;
+    }
+}
+
+void TestLineBox::keyDownCancels()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    m_box->setText(QStringLiteral("abcd"));
+    m_box->setSelStart(2);
+    int seen = -1;
+    connect(m_box, &LineBox::keyDown, this, [&](LineBox*, int* k, Qt::KeyboardModifiers) {
+        seen = *k;
+        *k = 0;
+    });
+    QTest::keyClick(m_box, key, modifiers);
+    QCOMPARE(seen, int(key));
+    QCOMPARE(m_box->selStart(), 2);
+    QCOMPARE(m_box->selLength(), 0);
+    QCOMPARE(m_box->text(), QStringLiteral("abcd"));
+}
+
+void TestLineBox::keyPressComesBeforeTheEdit()
+{
+    m_box->setText(QStringLiteral("abc"));
+    QStringList seen;
+    connect(m_box, &LineBox::keyPress, this, [&](LineBox* b, int* code) {
+        seen << QStringLiteral("%1:%2").arg(*code).arg(b->text());
+    });
+    QTest::keyClick(m_box, Qt::Key_Backspace);
+    QTest::keyClick(m_box, Qt::Key_X);
+    QCOMPARE(seen, QStringList({QStringLiteral("8:abc"), QStringLiteral("120:ab")}));
+    QCOMPARE(m_box->text(), QStringLiteral("abx"));
+
+    // A handler that zeroes the code cancels the edit.
+    connect(m_box, &LineBox::keyPress, this, [](LineBox*, int* code) { *code = 0; });
+    QTest::keyClick(m_box, Qt::Key_Y);
+    QCOMPARE(m_box->text(), QStringLiteral("abx"));
+}
+
+void TestLineBox::nestedChange()
+{
+    // A handler that cuts the line back to three characters: its own write runs it again, nested.
+    QStringList log;
+    connect(m_box, &LineBox::changed, this, [&](LineBox* b) {
+        log << QStringLiteral("enter ") + b->text();
+        if (b->length() > 3)
+            b->setText(b->text().left(3));
+        log << QStringLiteral("leave ") + b->text();
+    });
+    paste(m_box, QStringLiteral("abcdef"));
+    QCOMPARE(log, QStringList({QStringLiteral("enter abcdef"), QStringLiteral("enter abc"), QStringLiteral("leave abc"),
+                               QStringLiteral("leave abc")}));
+    QCOMPARE(m_box->toPlainText(), QStringLiteral("abc"));
+}
+
+void TestLineBox::setTextStartsFresh()
+{
+    m_box->setText(QStringLiteral("abc"));
+    m_box->setCharColor(0, 3, Qt::green);
+    QCOMPARE(m_box->charColor(1), QColor(Qt::green));
+    int caretDuringChange = -1;
+    connect(m_box, &LineBox::changed, this, [&](LineBox* b) { caretDuringChange = b->selStart(); });
+    m_box->setText(QStringLiteral("xyzw"));
+    QCOMPARE(m_box->charColor(0), m_box->foreColor());
+    QCOMPARE(m_box->charColor(3), m_box->foreColor());
+    QCOMPARE(caretDuringChange, 4);
+    QCOMPARE(m_box->selStart(), 4);
+    // Typing after a coloured character is still text with its own colour to be set.
+    m_box->setCharColor(3, 1, Qt::red);
+    QCOMPARE(m_box->charColor(3), QColor(Qt::red));
+    QCOMPARE(m_box->charColor(2), m_box->foreColor());
+}
+
+void TestLineBox::mouseUpAfterCaretIsPlaced()
+{
+    m_box->setText(QStringLiteral("abcdef"));
+    m_box->setSelStart(6);
+    QTextCursor at1(m_box->document());
+    at1.setPosition(1);
+    const QPoint point = m_box->cursorRect(at1).center();
+    int caretAtMouseUp = -1;
+    connect(m_box, &LineBox::mouseUp, this, [&](LineBox* b) { caretAtMouseUp = b->selStart(); });
+    QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(caretAtMouseUp, 1);
+}
+
+void TestLineBox::middleClickDoesNotPaste()
+{
+    QApplication::clipboard()->setText(QStringLiteral("zz"), QClipboard::Selection);
+    QApplication::clipboard()->setText(QStringLiteral("zz"));
+    m_box->setText(QStringLiteral("abc"));
+    QSignalSpy mouseUps(m_box, &LineBox::mouseUp);
+    QTest::mouseClick(m_box->viewport(), Qt::MiddleButton, {}, QPoint(3, 9));
+    QCOMPARE(m_box->text(), QStringLiteral("abc"));
+    QCOMPARE(mouseUps.count(), 1);
+}
+
+void TestLineBox::gotFocus()
+{
+    auto* other = new LineBox(4, m_window);
+    other->setGeometry(0, 20, 600, 18);
+    other->show();
+    QSignalSpy spy(other, &LineBox::gotFocus);
+    other->setFocus();
+    QCOMPARE(spy.count(), 1);
+    other->setFocus();  // already there: nothing new
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(other->cursorWidth(), 1);
+    QCOMPARE(m_box->cursorWidth(), 0);
+}
+
+QTEST_MAIN(TestLineBox)
+#include "tst_linebox.moc"
