@@ -3,6 +3,7 @@
 #include "HelpText.h"
 #include "Layout.h"
 #include "LineFont.h"
+#include "TextFile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -201,14 +202,12 @@ void Form1::Load()
 
 void Form1::english()
 {
-    TextMode = 1;
-    DataLoad();
+    DataLoad(PracticeText::Mode::English);
 }
 
 void Form1::chinese()
 {
-    TextMode = 2;
-    DataLoad();
+    DataLoad(PracticeText::Mode::Chinese);
 }
 
 void Form1::begin()
@@ -229,7 +228,54 @@ void Form1::exitProgram()
     m_services.endProgram();
 }
 
-void Form1::DataLoad()
+void Form1::DataLoad(PracticeText::Mode mode)
 {
-    m_services.chooseOpenFile(this, m_dialogFilter, m_dialogInitialDir);
+    const QString path = m_services.chooseOpenFile(this, m_dialogFilter, m_dialogInitialDir);
+    if (path.isEmpty())
+        return;
+
+    // Everything is read and checked before anything on screen changes, so that a file that
+    // fails leaves the text loaded before as it was.
+    const int width = std::max(1, PracticeText::charactersPerLine(LineWidth, mode));
+    const QString label = QStringLiteral("正在读取 %1 ……").arg(path);
+    const TextFile::Result loaded = TextFile::load(path, mode, qsizetype(MaxLines) * width, [&](qint64 done, qint64 total) {
+        return m_services.progress(this, label, done, total);
+    });
+    m_services.finishProgress();
+
+    switch (loaded.status) {
+    case TextFile::Result::Status::Cancelled:
+        return;
+    case TextFile::Result::Status::Unreadable:
+        m_services.message(this, QStringLiteral("无法读取文件“%1”：%2。").arg(path, loaded.reason),
+                           WindowServices::Exclamation);
+        return;
+    case TextFile::Result::Status::NoUsableText:
+        m_services.message(this, QStringLiteral("没有可用的文本！"), WindowServices::Exclamation);
+        return;
+    case TextFile::Result::Status::Loaded:
+        break;
+    }
+
+    TextMode = static_cast<int>(mode);
+    setWindowTitle(appTitle() + QStringLiteral(" － ") + path);
+
+    for (int i = 0; i < MaxLines; ++i) {
+        rText1[i]->setText({});
+        rText2[i]->setText({});
+        rText1[i]->hide();
+        rText2[i]->hide();
+    }
+
+    const QStringList lines = PracticeText::deal(loaded.text, width, MaxLines);
+    for (int i = 0; i < lines.size(); ++i) {
+        rText1[i]->setText(lines[i]);
+        rText1[i]->show();
+        rText2[i]->show();
+    }
+    LineCount = int(lines.size());
+
+    rText2[0]->setFocus();
+    mBegin->setEnabled(true);
+    mStop->setEnabled(false);
 }

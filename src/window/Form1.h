@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineBox.h"
+#include "PracticeText.h"
 #include "WindowServices.h"
 
 #include <QMainWindow>
@@ -47,7 +48,9 @@ private:
     void Load();
     void buildMenu();
     LineBox* makeLine(bool typing, int index);
-    void DataLoad();
+    // Lets the user pick a practice file and deals its text for the mode into the grid; the mode
+    // takes effect only when a text is loaded.
+    void DataLoad(PracticeText::Mode mode);
 
     WindowServices& m_services;
     QWidget* m_client = nullptr;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 
 QtWindowServices::QtWindowServices() = default;
@@ -47,6 +48,28 @@ QRect QtWindowServices::screenArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+bool QtWindowServices::progress(QWidget* parent, const QString& label, qint64 done, qint64 total)
+{
+    constexpr int steps = 1000;
+    if (!m_progress) {
+        m_progress = new QProgressDialog(label, QStringLiteral("取消"), 0, steps, parent);
+        m_progress->setWindowTitle(applicationTitle());
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setMinimumDuration(400);
+        m_progress->setAutoReset(false);
+        m_progress->setAutoClose(false);
+    }
+    // A window-modal progress dialog lets events through to itself only, so Cancel works while
+    // nothing else in the window can start.
+    m_progress->setValue(total > 0 ? int(std::clamp<qint64>(done * steps / total, 0, steps - 1)) : 0);
+    return !m_progress->wasCanceled();
+}
+
+void QtWindowServices::finishProgress()
+{
+    delete m_progress;
 }
 
 void QtWindowServices::endProgram()

@@ -2,6 +2,9 @@
 
 #include "WindowServices.h"
 
+#include <QPointer>
+#include <QProgressDialog>
+
 class QtWindowServices final : public WindowServices {
 public:
     QtWindowServices();
@@ -11,8 +14,13 @@ public:
     qint64 clockSeconds() override;
     QString chooseOpenFile(QWidget* parent, const QString& filter, const QString& initialDir) override;
     QRect screenArea() override;
+    bool progress(QWidget* parent, const QString& label, qint64 done, qint64 total) override;
+    void finishProgress() override;
     void endProgram() override;
 
     // Message texts keep CR LF and lone CR line breaks; Qt's labels break only at LF.
     static QString displayText(const QString& text);
+
+private:
+    QPointer<QProgressDialog> m_progress;
 };

@@ -35,6 +35,11 @@ public:
     // The part of the screen the window is to cover, in device-independent pixels: the whole
     // screen less the desktop's own panels.
     virtual QRect screenArea() = 0;
+    // Long work under way: called now and then with how far it has come. The first calls show
+    // nothing; a window with a Cancel button appears only if the work goes on for a while.
+    // Returns false once the user has cancelled. finishProgress() closes it.
+    virtual bool progress(QWidget* parent, const QString& label, qint64 done, qint64 total) = 0;
+    virtual void finishProgress() = 0;
     // Ends the program at once.
     virtual void endProgram() = 0;
 };

@@ -24,6 +24,9 @@ public:
     QString lastFilter;
     QString lastInitialDir;
     int endRequests = 0;
+    int progressCalls = 0;
+    int cancelAfter = -1;  // progress calls before the user presses Cancel; -1 never
+    int progressOpen = 0;
 
     void message(QWidget*, const QString& text, Icon icon, const QString& title = {}) override
     {
@@ -39,5 +42,11 @@ public:
         return nextFiles.isEmpty() ? QString() : nextFiles.takeFirst();
     }
     QRect screenArea() override { return screen; }
+    bool progress(QWidget*, const QString&, qint64, qint64) override
+    {
+        progressOpen = 1;
+        return cancelAfter < 0 || ++progressCalls <= cancelAfter;
+    }
+    void finishProgress() override { progressOpen = 0; }
     void endProgram() override { ++endRequests; }
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Turning the lines of a file into the practice text of a mode, and dealing it into lines.
+namespace PracticeText {
+
+enum class Mode {
+    English = 1,  // single-byte characters: ASCII and the euro sign
+    Chinese = 2,  // every other character of the Basic Multilingual Plane
+};
+
+// Columns a character takes: 1 for a single-byte character of the Chinese code page (936), 2 for
+// any other character of the Basic Multilingual Plane, 0 for what no mode keeps (NUL, surrogates,
+// the replacement character of undecodable bytes).
+int characterWidth(QChar c);
+
+// What a mode makes of a character: the character itself, its stand-in (the ideographic space
+// becomes a fullwidth comma in Chinese), or a null QChar when the mode drops it.
+QChar filter(Mode mode, QChar c);
+
+// Characters to a reference line: the line's single-byte columns divided by the mode's width.
+int charactersPerLine(int lineWidth, Mode mode);
+
+// Collects the filtered text of a file line by line, already trimmed of spaces at both ends,
+// keeping at most `limit` characters: what can reach the screen. full() says when reading on can
+// no longer change the result.
+class Collector {
+public:
+    Collector(Mode mode, qsizetype limit);
+
+    // Characters of the current file line; line breaks are not passed here.
+    void addCharacters(QStringView characters);
+    // The current file line has ended.
+    void endLine();
+    bool full() const { return m_full; }
+    // The practice text; call once the file is read (or full() is true).
+    QString finish();
+
+private:
+    void append(QChar c);
+
+    Mode m_mode;
+    qsizetype m_limit;
+    QString m_text;
+    bool m_full = false;
+};
+
+// The whole practice text of a file's lines, as read into memory.
+QString collect(Mode mode, const QStringList& fileLines, qsizetype limit = -1);
+
+// Reference lines of `width` characters each, each trimmed of spaces at both ends, at most
+// `maxLines` of them.
+QStringList deal(const QString& text, int width, int maxLines);
+
+// Spaces (U+0020 only) removed from both ends.
+QString trimSpaces(QStringView text);
+
+}  // namespace PracticeText

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "PracticeText.h"
+#include "TextDecoder.h"
+
+#include <QString>
+
+#include <functional>
+
+// Reads a practice file once, streaming: decoded, split into lines, filtered and trimmed on the
+// way, and only as far as its text can still reach the screen.
+namespace TextFile {
+
+struct Result {
+    enum class Status {
+        Loaded,
+        NoUsableText,  // read through, and nothing of it suits the mode
+        Unreadable,    // see reason
+        Cancelled,     // by the progress callback
+    };
+    Status status = Status::Unreadable;
+    QString text;    // the practice text when Loaded
+    QString reason;  // why the file could not be read, for the user, when Unreadable
+    TextDecoder::Encoding encoding = TextDecoder::Encoding::Unknown;
+    qint64 bytesRead = 0;  // in all, counting a second pass
+};
+
+// Called after each chunk read with the bytes read so far and the file's size; returning false
+// cancels the load.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+constexpr qsizetype chunkSize = 1 << 20;
+
+// limit: how many characters of the practice text can be shown; -1 for all of them.
+Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const Progress& progress = {});
+
+}  // namespace TextFile

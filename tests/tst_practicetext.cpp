@@ -1,0 +1,294 @@
+#include "PracticeText.h"
+#include "TextDecoder.h"
+#include "TextFile.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using PracticeText::Mode;
+using Status = TextFile::Result::Status;
+
+Q_DECLARE_METATYPE(PracticeText::Mode)
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// The whole decoded text of a file's bytes fed to the decoder `piece` bytes at a time.
+QString decodeInPieces(const QByteArray& bytes, qsizetype piece)
+{
+    TextDecoder::Encoding force = TextDecoder::Encoding::Unknown;
+    for (;;) {
+        TextDecoder decoder(force);
+        QString text;
+        bool restart = false;
+        for (qsizetype i = 0; i < bytes.size() && !restart; i += piece) {
+            const auto part = decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)));
+            restart = !part;
+            text += part.value_or(QString());
+        }
+        const auto rest = restart ? std::nullopt : decoder.finish();
+        if (!rest) {
+            force = TextDecoder::Encoding::Gbk;
+            continue;
+        }
+        return text + *rest;
+    }
+}
+
+}  // namespace
+
+class TestPracticeText : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void characterClasses_data();
+    void characterClasses();
+    void load_data();
+    void load();
+    void decodingDoesNotDependOnChunks_data();
+    void decodingDoesNotDependOnChunks();
+    void stopsReadingOnceTheGridIsFull();
+    void unreadable_data();
+    void unreadable();
+    void cancel();
+
+private:
+    QString write(const QByteArray& bytes, const QString& name = QStringLiteral("text.txt"));
+    QTemporaryDir m_dir;
+};
+
+void TestPracticeText::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(TextDecoder::gbkAvailable());
+}
+
+QString TestPracticeText::write(const QByteArray& bytes, const QString& name)
+{
+    QFile file(m_dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return file.fileName();
+}
+
+void TestPracticeText::characterClasses_data()
+{
+    QTest::addColumn<QChar>("c");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QChar>("english");
+    QTest::addColumn<QChar>("chinese");
+
+    QTest::newRow("letter") << QChar(u'a') << 1 << QChar(u'a') << QChar();
+    QTest::newRow("tab") << QChar(u'\t') << 1 << QChar(u'\t') << QChar();
+    QTest::newRow("space") << QChar(u' ') << 1 << QChar(u' ') << QChar();
+    QTest::newRow("DEL") << QChar(0x7F) << 1 << QChar(0x7F) << QChar();
+    QTest::newRow("NUL") << QChar(0) << 0 << QChar() << QChar();
+    QTest::newRow("euro sign: a single byte in code page 936") << QChar(0x20AC) << 1 << QChar(0x20AC) << QChar();
+    QTest::newRow("Latin-1 letter") << QChar(0xE9) << 2 << QChar() << QChar(0xE9);
+    QTest::newRow("ideograph") << QChar(u'中') << 2 << QChar() << QChar(u'中');
+    QTest::newRow("fullwidth full stop") << QChar(u'。') << 2 << QChar() << QChar(u'。');
+    QTest::newRow("ideographic space becomes a comma") << QChar(0x3000) << 2 << QChar() << QChar(0xFF0C);
+    QTest::newRow("replacement character") << QChar(QChar::ReplacementCharacter) << 0 << QChar() << QChar();
+    QTest::newRow("high surrogate") << QChar(0xD83D) << 0 << QChar() << QChar();
+    QTest::newRow("low surrogate") << QChar(0xDE00) << 0 << QChar() << QChar();
+}
+
+void TestPracticeText::characterClasses()
+{
+    QFETCH(QChar, c);
+    QTEST(PracticeText::characterWidth(c), "width");
+    QTEST(PracticeText::filter(Mode::English, c), "english");
+    QTEST(PracticeText::filter(Mode::Chinese, c), "chinese");
+}
+
+void TestPracticeText::load_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<QStringList>("lines");  // none: "没有可用的文本！"
+
+    const Mode en = Mode::English;
+    const Mode zh = Mode::Chinese;
+    const auto L = [](std::initializer_list<const char16_t*> lines) {
+        QStringList list;
+        for (const char16_t* line : lines)
+            list << QString::fromUtf16(line);
+        return list;
+    };
+
+    QTest::newRow("en: lines joined by one space, CR LF") << QByteArray("ab\r\ncd\r\n") << en << 20 << 5 << L({u"ab cd"});
+    QTest::newRow("en: LF ends a line") << QByteArray("ab\ncd\n") << en << 20 << 5 << L({u"ab cd"});
+    QTest::newRow("en: CR ends a line") << QByteArray("ab\rcd") << en << 20 << 5 << L({u"ab cd"});
+    QTest::newRow("en: CR, CR LF, LF mixed") << QByteArray("a\rb\r\nc\nd\r\r\ne") << en << 20 << 5
+                                              << L({u"a b c d  e"});
+    QTest::newRow("en: a blank line adds a space") << QByteArray("ab\r\n\r\ncd") << en << 20 << 5 << L({u"ab  cd"});
+    QTest::newRow("en: spaces at the end of a line stay") << QByteArray("ab  \ncd") << en << 20 << 5
+                                                          << L({u"ab   cd"});
+    QTest::newRow("en: text trimmed at both ends") << QByteArray("   ab \n\n\n") << en << 20 << 5 << L({u"ab"});
+    QTest::newRow("en: cut every W, spaces at a cut trimmed") << QByteArray("abcd efghij") << en << 5 << 5
+                                                              << L({u"abcd", u"efghi", u"j"});
+    QTest::newRow("en: a cut of spaces only is an empty line") << QByteArray("ab     cd") << en << 2 << 9
+                                                               << L({u"ab", u"", u"", u"c", u"d"});
+    QTest::newRow("en: tab is a single-byte character") << QByteArray("a\tb") << en << 20 << 5 << L({u"a\tb"});
+    QTest::newRow("en: NUL dropped") << QByteArray("a\0b", 3) << en << 20 << 5 << L({u"ab"});
+    QTest::newRow("en: Chinese dropped") << QByteArray("a中b") << en << 20 << 5 << L({u"ab"});
+    QTest::newRow("en: euro sign of a GBK file kept") << hex("61 80 62") << en << 20 << 5 << L({u"a€b"});
+    QTest::newRow("en: longer than the grid") << QByteArray("abcdefghij") << en << 3 << 2 << L({u"abc", u"def"});
+    QTest::newRow("en: Chinese only") << QByteArray("中文\n") << en << 20 << 5 << QStringList();
+    QTest::newRow("en: spaces only") << QByteArray("   \n  \n") << en << 20 << 5 << QStringList();
+    QTest::newRow("en: empty file") << QByteArray() << en << 20 << 5 << QStringList();
+    QTest::newRow("en: UTF-16LE with mark") << hex("fffe 6100 0d00 0a00 6200") << en << 20 << 5 << L({u"a b"});
+
+    QTest::newRow("zh: GBK") << hex("d6d0 cec4") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: GBK, ASCII dropped, fullwidth punctuation kept")
+        << QByteArray("ab ") + hex("d6d0") + QByteArray(", .") + hex("a1a3") << zh << 20 << 5 << L({u"中。"});
+    QTest::newRow("zh: ideographic space becomes a fullwidth comma") << hex("d6d0 a1a1 cec4") << zh << 20 << 5
+                                                                     << L({u"中，文"});
+    QTest::newRow("zh: lines run together") << hex("d6d0 0d0a cec4 0a c4e3 0d bac3") << zh << 20 << 5
+                                            << L({u"中文你好"});
+    QTest::newRow("zh: cut every W") << hex("d6d0 cec4 c4e3 bac3 b2e2") << zh << 2 << 5
+                                     << L({u"中文", u"你好", u"测"});
+    QTest::newRow("zh: ASCII only") << QByteArray("abc, def.\r\n") << zh << 20 << 5 << QStringList();
+    QTest::newRow("zh: UTF-8") << QByteArray("中文") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: UTF-8 with mark") << hex("efbbbf e4b8ad e69687") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: UTF-16LE with mark") << hex("fffe 2d4e 0d00 0a00 8765") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: UTF-16BE with mark") << hex("feff 4e2d 6587") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: UTF-16 odd last byte dropped") << hex("fffe 2d4e 87") << zh << 20 << 5 << L({u"中"});
+    QTest::newRow("zh: invalid GBK bytes dropped") << hex("d6d0 ff 8130 80 cec4") << zh << 20 << 5
+                                                   << L({u"中文"});
+    QTest::newRow("zh: truncated GBK character at the end") << hex("d6d0 cec4 c4") << zh << 20 << 5
+                                                            << L({u"中文"});
+    QTest::newRow("zh: truncated UTF-8 character at the end") << hex("e4b8ad e696") << zh << 20 << 5
+                                                              << L({u"中"});
+    QTest::newRow("zh: outside the BMP dropped") << QByteArray("中😀文") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: replacement character never shown") << QByteArray("中\xef\xbf\xbd文") << zh << 20 << 5
+                                                            << L({u"中文"});
+    QTest::newRow("zh: only a mark") << hex("efbbbf") << zh << 20 << 5 << QStringList();
+}
+
+void TestPracticeText::load()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Mode, mode);
+    QFETCH(int, width);
+    QFETCH(int, maxLines);
+    QFETCH(QStringList, lines);
+
+    const TextFile::Result result = TextFile::load(write(bytes), mode, qsizetype(width) * maxLines);
+    if (lines.isEmpty()) {
+        QCOMPARE(result.status, Status::NoUsableText);
+        return;
+    }
+    QCOMPARE(result.status, Status::Loaded);
+    QCOMPARE(PracticeText::deal(result.text, width, maxLines), lines);
+    // Reading everything gives the same lines: the limit only saves work.
+    const TextFile::Result all = TextFile::load(write(bytes), mode, -1);
+    QCOMPARE(PracticeText::deal(all.text, width, maxLines), lines);
+}
+
+void TestPracticeText::decodingDoesNotDependOnChunks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("UTF-8") << QByteArray("a中文😀b\r\n") << QStringLiteral("a中文😀b\r\n");
+    QTest::newRow("UTF-8 with mark") << hex("efbbbf e4b8ad 61") << QStringLiteral("中a");
+    QTest::newRow("UTF-16LE") << hex("fffe 2d4e 6100") << QStringLiteral("中a");
+    QTest::newRow("GBK") << hex("61 d6d0 cec4 62 a1a1") << QStringLiteral("a中文b\u3000");
+    // Invalid bytes come out as NUL (dropped later); the bytes after them decode as usual.
+    // d6 d6 is a character; d0 before ff is a lead byte without a trail; ff alone is no character.
+    QTest::newRow("GBK with invalid bytes") << hex("d6d0 8130 d6d6 d0ff 63") << QString::fromUtf16(u"中\0" "0种\0c", 6);
+    QTest::newRow("GBK with a trail byte in ASCII range") << hex("8140 8140 40") << QStringLiteral("丂丂@");
+}
+
+void TestPracticeText::decodingDoesNotDependOnChunks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(3), bytes.size()}) {
+        QString decoded = decodeInPieces(bytes, piece);
+        QCOMPARE(decoded, text);
+    }
+}
+
+void TestPracticeText::stopsReadingOnceTheGridIsFull()
+{
+    // Five chunks of text: only the first is needed.
+    QByteArray line("the quick brown fox jumps over the lazy dog\n");
+    const QString path = write(line.repeated(5 * TextFile::chunkSize / line.size()), QStringLiteral("big.txt"));
+    const TextFile::Result result = TextFile::load(path, Mode::English, 100);
+    QCOMPARE(result.status, Status::Loaded);
+    QCOMPARE(result.text.size(), 100);
+    QCOMPARE(result.bytesRead, TextFile::chunkSize);
+
+    // Text followed by nothing but spaces: read to the end, where the spaces are trimmed away.
+    const QString spaces = write("ab\n" + QByteArray(3 * TextFile::chunkSize, ' '), QStringLiteral("spaces.txt"));
+    const TextFile::Result trimmed = TextFile::load(spaces, Mode::English, 100);
+    QCOMPARE(trimmed.text, QStringLiteral("ab"));
+    QCOMPARE(trimmed.bytesRead, 3 * TextFile::chunkSize + 3);
+
+    // A GBK file found out late is read again from the start as GBK.
+    const QString late = write(QByteArray(TextFile::chunkSize + 10, 'a') + hex("d6d0"), QStringLiteral("late.txt"));
+    const TextFile::Result gbk = TextFile::load(late, Mode::Chinese, -1);
+    QCOMPARE(gbk.text, QStringLiteral("中"));
+    QCOMPARE(gbk.encoding, TextDecoder::Encoding::Gbk);
+}
+
+void TestPracticeText::unreadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing") << "missing" << QStringLiteral("文件不存在");
+    QTest::newRow("directory") << "directory" << QStringLiteral("这是一个文件夹，不是文件");
+    QTest::newRow("named pipe") << "fifo" << QStringLiteral("这不是普通文件，而是管道、设备或套接字");
+    QTest::newRow("device") << "device" << QStringLiteral("这不是普通文件，而是管道、设备或套接字");
+    QTest::newRow("no permission") << "noread" << QStringLiteral("没有读取它的权限");
+}
+
+void TestPracticeText::unreadable()
+{
+    QFETCH(QString, kind);
+    QString path = m_dir.filePath(kind);
+    if (kind == u"directory") {
+        QVERIFY(QDir(m_dir.path()).mkpath(kind));
+    } else if (kind == u"fifo") {
+        // With no writer, a blocking open would never return.
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"device") {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == u"noread") {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        path = write("abc", kind);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+    const TextFile::Result result = TextFile::load(path, Mode::English, 100);
+    QCOMPARE(result.status, Status::Unreadable);
+    QTEST(result.reason, "reason");
+}
+
+void TestPracticeText::cancel()
+{
+    const QString path = write(QByteArray(3 * TextFile::chunkSize, ' '), QStringLiteral("cancel.txt"));
+    int calls = 0;
+    const TextFile::Result result = TextFile::load(path, Mode::English, 100, [&](qint64 done, qint64 total) {
+        ++calls;
+        return done < total / 2;
+    });
+    QCOMPARE(result.status, Status::Cancelled);
+    QCOMPARE(calls, 2);
+}
+
+QTEST_GUILESS_MAIN(TestPracticeText)
+#include "tst_practicetext.moc"
