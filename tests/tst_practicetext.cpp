@@ -59,6 +59,8 @@ private Q_SLOTS:
     void unreadable_data();
     void unreadable();
     void cancel();
+    void examplesFillALargeScreen_data();
+    void examplesFillALargeScreen();
 
 private:
     QString write(const QByteArray& bytes, const QString& name = QStringLiteral("text.txt"));
@@ -288,6 +290,30 @@ void TestPracticeText::cancel()
     });
     QCOMPARE(result.status, Status::Cancelled);
     QCOMPARE(calls, 2);
+}
+
+void TestPracticeText::examplesFillALargeScreen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<TextDecoder::Encoding>("encoding");
+
+    QTest::newRow("English") << "english-lighthouse.txt" << Mode::English << TextDecoder::Encoding::Utf8;
+    QTest::newRow("Chinese, GBK") << "chinese-station-gbk.txt" << Mode::Chinese << TextDecoder::Encoding::Gbk;
+    QTest::newRow("Chinese, UTF-8") << "chinese-tea-utf8.txt" << Mode::Chinese << TextDecoder::Encoding::Utf8;
+}
+
+void TestPracticeText::examplesFillALargeScreen()
+{
+    QFETCH(QString, file);
+    QFETCH(Mode, mode);
+    // 1920 x 1080 below a menu bar: 29 line pairs of 261 single-byte columns.
+    const int width = PracticeText::charactersPerLine(261, mode);
+    const TextFile::Result result = TextFile::load(QStringLiteral(CLAVORIN_EXAMPLES "/") + file, mode, 29 * width);
+    QCOMPARE(result.status, Status::Loaded);
+    QTEST(result.encoding, "encoding");
+    QCOMPARE(result.text.size(), 29 * width);
+    QVERIFY(!result.text.contains(QChar(0)));
 }
 
 QTEST_GUILESS_MAIN(TestPracticeText)

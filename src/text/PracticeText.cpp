@@ -7,31 +7,8 @@ namespace PracticeText {
 namespace {
 
 constexpr QChar space = QLatin1Char(' ');
-constexpr char16_t euroSign = 0x20AC;
-constexpr char16_t ideographicSpace = 0x3000;
-constexpr char16_t fullwidthComma = 0xFF0C;
 
 }  // namespace
-
-int characterWidth(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u == 0 || c.isSurrogate() || u == QChar::ReplacementCharacter)
-        return 0;
-    if (u < 0x80 || u == euroSign)
-        return 1;
-    return 2;
-}
-
-QChar filter(Mode mode, QChar c)
-{
-    const int width = characterWidth(c);
-    if (mode == Mode::English)
-        return width == 1 ? c : QChar();
-    if (width != 2)
-        return {};
-    return c.unicode() == ideographicSpace ? QChar(fullwidthComma) : c;
-}
 
 int charactersPerLine(int lineWidth, Mode mode)
 {

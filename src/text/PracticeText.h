@@ -15,11 +15,29 @@ enum class Mode {
 // Columns a character takes: 1 for a single-byte character of the Chinese code page (936), 2 for
 // any other character of the Basic Multilingual Plane, 0 for what no mode keeps (NUL, surrogates,
 // the replacement character of undecodable bytes).
-int characterWidth(QChar c);
+inline int characterWidth(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == 0 ? 0 : 1;
+    if (u == 0x20AC)  // the euro sign, the one other single byte of the code page
+        return 1;
+    if (c.isSurrogate() || u == QChar::ReplacementCharacter)
+        return 0;
+    return 2;
+}
 
 // What a mode makes of a character: the character itself, its stand-in (the ideographic space
 // becomes a fullwidth comma in Chinese), or a null QChar when the mode drops it.
-QChar filter(Mode mode, QChar c);
+inline QChar filter(Mode mode, QChar c)
+{
+    const int width = characterWidth(c);
+    if (mode == Mode::English)
+        return width == 1 ? c : QChar();
+    if (width != 2)
+        return {};
+    return c.unicode() == 0x3000 ? QChar(0xFF0C) : c;
+}
 
 // Characters to a reference line: the line's single-byte columns divided by the mode's width.
 int charactersPerLine(int lineWidth, Mode mode);

@@ -29,7 +29,8 @@ struct Result {
 // cancels the load.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
-constexpr qsizetype chunkSize = 1 << 20;
+// Small enough that a full grid is usually read in one go without decoding much more than it needs.
+constexpr qsizetype chunkSize = 64 << 10;
 
 // limit: how many characters of the practice text can be shown; -1 for all of them.
 Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const Progress& progress = {});

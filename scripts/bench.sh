@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds in release mode and runs every benchmark, printing their figures.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${CLAVORIN_BENCH_BUILD_DIR:-$root/build-bench}
+"$root/scripts/setup.sh"
+CLAVORIN_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release -DCLAVORIN_BUILD_TESTS=OFF -DCLAVORIN_BUILD_BENCH=ON
+echo "# $(date -u +%Y-%m-%d), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo
+echo "## Loading practice files (bench_load)"
+"$build/bin/bench_load"
