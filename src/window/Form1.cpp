@@ -5,8 +5,12 @@
 #include "LineFont.h"
 #include "TextFile.h"
 
+#include "Score.h"
+
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLabel>
 #include <QMenuBar>
 
@@ -57,6 +61,7 @@ Form1::Form1(WindowServices& services, QWidget* parent)
 
     Timer1.setInterval(100);
     Timer1.setObjectName(QStringLiteral("Timer1"));
+    connect(&Timer1, &QTimer::timeout, this, &Form1::tick);
 
     m_lineFont = LineFont::choose();
     buildMenu();
@@ -130,7 +135,30 @@ LineBox* Form1::makeLine(bool typing, int index)
     } else {
         box->setFocusPolicy(Qt::ClickFocus);
     }
+    connectLine(box, typing);
     return box;
+}
+
+void Form1::connectLine(LineBox* box, bool typing)
+{
+    if (!typing) {
+        connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.referenceGotFocus(b->index()); });
+        return;
+    }
+    connect(box, &LineBox::changed, this, [this](LineBox* b) { m_checker.change(b->index()); });
+    connect(box, &LineBox::keyDown, this, [this](LineBox* b, int* key, Qt::KeyboardModifiers) {
+        if (m_checker.keyDown(b->index(), *key))
+            *key = 0;
+    });
+    connect(box, &LineBox::keyPress, this, [this](LineBox* b, int* code) { m_checker.keyPress(b->index(), *code); });
+    connect(box, &LineBox::mouseUp, this, [this](LineBox* b) { m_checker.mouseUp(b->index()); });
+    connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.typingGotFocus(b->index()); });
+    // Input goes only at the end of the line: a selection made from the keyboard (Select All) is
+    // dropped at once, one made with the mouse when the button is released.
+    connect(box, &QTextEdit::selectionChanged, this, [box] {
+        if (box->textCursor().hasSelection() && QGuiApplication::mouseButtons() == Qt::NoButton)
+            box->setSelStart(box->length());
+    });
 }
 
 void Form1::Load()
@@ -212,10 +240,42 @@ void Form1::chinese()
 
 void Form1::begin()
 {
+    StartTime = m_services.clockSeconds();
+    for (int i = 0; i < LineCount; ++i)
+        rText2[i]->setText({});
+    m_checker.reset();
+    rText2[0]->setLocked(false);
+    rText2[0]->setFocus();
+    mEnglish->setEnabled(false);
+    mChinese->setEnabled(false);
+    mBegin->setEnabled(false);
+    mExit->setEnabled(false);
+    mStop->setEnabled(true);
+    Timer1.start();
+}
+
+void Form1::tick()
+{
+    NowTime = m_services.clockSeconds();
+    setWindowTitle(Calc(referenceTexts(), typedTexts(), TextMode, StartTime, NowTime));
 }
 
 void Form1::stop()
 {
+    Timer1.stop();
+    mEnglish->setEnabled(true);
+    mChinese->setEnabled(true);
+    mBegin->setEnabled(true);
+    mExit->setEnabled(true);
+    mStop->setEnabled(false);
+    for (LineBox* typing : std::as_const(rText2))
+        typing->setLocked(true);
+    // The time is read now: the last tick may be up to 100 ms old, or from before this run.
+    NowTime = m_services.clockSeconds();
+    if (LineBox::handlingInputMethod())
+        QGuiApplication::inputMethod()->reset();
+    m_services.message(this, Calc(referenceTexts(), typedTexts(), TextMode, StartTime, NowTime),
+                       WindowServices::Information, QStringLiteral("考试结束"));
 }
 
 void Form1::help()
@@ -226,6 +286,76 @@ void Form1::help()
 void Form1::exitProgram()
 {
     m_services.endProgram();
+}
+
+QStringList Form1::referenceTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < LineCount; ++i)
+        texts << rText1[i]->text();
+    return texts;
+}
+
+QStringList Form1::typedTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < LineCount; ++i)
+        texts << rText2[i]->text();
+    return texts;
+}
+
+QString Form1::referenceText(int i) const
+{
+    return rText1[i]->text();
+}
+
+QString Form1::typedText(int i) const
+{
+    return rText2[i]->text();
+}
+
+void Form1::setTypedText(int i, const QString& text)
+{
+    rText2[i]->setText(text);
+}
+
+bool Form1::isTypingShown(int i) const
+{
+    return rText2[i]->isVisibleTo(this);
+}
+
+void Form1::colourTyped(int i, int position, int count, bool right)
+{
+    rText2[i]->setCharColor(position, count, right ? QColor(0, 255, 0) : QColor(255, 0, 0));
+}
+
+void Form1::beep()
+{
+    m_services.beep();
+}
+
+void Form1::unlockTyping(int i)
+{
+    rText2[i]->setLocked(false);
+}
+
+void Form1::focusTyping(int i)
+{
+    // Moving the focus while an input method's commit is being handled makes ibus commit the same
+    // text again into the line that had it: finish the composition first.
+    if (LineBox::handlingInputMethod() && !rText2[i]->hasFocus())
+        QGuiApplication::inputMethod()->reset();
+    rText2[i]->setFocus();
+}
+
+void Form1::moveCaretToEnd(int i)
+{
+    rText2[i]->setSelStart(rText2[i]->length());
+}
+
+bool Form1::isStopEnabled() const
+{
+    return mStop->isEnabled();
 }
 
 void Form1::DataLoad(PracticeText::Mode mode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineBox.h"
+#include "LineChecker.h"
 #include "PracticeText.h"
 #include "WindowServices.h"
 
@@ -13,7 +14,7 @@ class QLabel;
 
 // The typing-test window: a full-screen grid of line pairs, a grey reference line above each
 // typing line, under a menu bar of six commands.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, private CheckedLines {
     Q_OBJECT
 
 public:
@@ -24,9 +25,12 @@ public:
     int textMode() const { return TextMode; }
     int lineWidth() const { return LineWidth; }
     int maxLines() const { return MaxLines; }
-    int lineCount() const { return LineCount; }
-    int curLength() const { return CurLength; }
-    int doneLength() const { return DoneLength; }
+    int lineCount() const override { return LineCount; }
+    int curLength() const { return m_checker.curLength(); }
+    int doneLength() const { return m_checker.doneLength(); }
+    qint64 startTime() const { return StartTime; }
+    qint64 nowTime() const { return NowTime; }
+    bool isTimerActive() const { return Timer1.isActive(); }
 
     LineBox* referenceLine(int i) const { return rText1.value(i); }
     LineBox* typingLine(int i) const { return rText2.value(i); }
@@ -40,7 +44,9 @@ public:
     void english();
     void chinese();
     void begin();
-    void stop();
+    void stop() override;
+    // One beat of the run's clock: the caption shows the figures so far.
+    void tick();
     void help();
     void exitProgram();
 
@@ -51,6 +57,21 @@ private:
     // Lets the user pick a practice file and deals its text for the mode into the grid; the mode
     // takes effect only when a text is loaded.
     void DataLoad(PracticeText::Mode mode);
+    void connectLine(LineBox* box, bool typing);
+    QStringList referenceTexts() const;
+    QStringList typedTexts() const;
+
+    // The grid as the checking sees it.
+    QString referenceText(int i) const override;
+    QString typedText(int i) const override;
+    void setTypedText(int i, const QString& text) override;
+    bool isTypingShown(int i) const override;
+    void colourTyped(int i, int position, int count, bool right) override;
+    void beep() override;
+    void unlockTyping(int i) override;
+    void focusTyping(int i) override;
+    void moveCaretToEnd(int i) override;
+    bool isStopEnabled() const override;
 
     WindowServices& m_services;
     QWidget* m_client = nullptr;
@@ -75,8 +96,7 @@ private:
     int LineWidth = 0;   // single-byte characters to a line
     int MaxLines = 0;    // line pairs the window holds
     int LineCount = 0;   // line pairs in play for the loaded text
-    int CurLength = 0;   // length of the current typing line as last seen
-    int DoneLength = 0;  // leading characters of the current typing line already checked
-    qint64 StartTime = 0;
-    qint64 NowTime = 0;
+    qint64 StartTime = 0;  // clock reading at Begin, whole seconds
+    qint64 NowTime = 0;    // clock reading of the last tick
+    LineChecker m_checker{*this};
 };

@@ -20,7 +20,14 @@ QString withoutLineBreaks(QString text)
     return text;
 }
 
+int inputMethodDepth = 0;
+
 }  // namespace
+
+bool LineBox::handlingInputMethod()
+{
+    return inputMethodDepth > 0;
+}
 
 LineBox::LineBox(int index, QWidget* parent)
     : QTextEdit(parent)
@@ -189,7 +196,9 @@ void LineBox::inputMethodEvent(QInputMethodEvent* event)
         event->accept();
         return;
     }
+    ++inputMethodDepth;
     QTextEdit::inputMethodEvent(event);
+    --inputMethodDepth;
 }
 
 void LineBox::mousePressEvent(QMouseEvent* event)

@@ -37,6 +37,9 @@ public:
     void setCharColor(int position, int count, const QColor& color);
     QColor charColor(int position) const;
 
+    // True while some line box is applying an input method's event.
+    static bool handlingInputMethod();
+
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked);
 
