@@ -9,3 +9,6 @@ echo "# $(date -u +%Y-%m-%d), $(nproc) cores, $(grep -m1 'model name' /proc/cpui
 echo
 echo "## Loading practice files (bench_load)"
 "$build/bin/bench_load"
+echo
+echo "## Typing on a full 1920 x 1080 grid (bench_typing, offscreen)"
+"$build/bin/bench_typing" 2>/dev/null

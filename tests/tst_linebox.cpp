@@ -87,6 +87,10 @@ void TestLineBox::change_data()
     QTest::newRow("typing") << "ab" << false << key(Qt::Key_C) << 1 << "abc";
     QTest::newRow("backspace") << "ab" << false << key(Qt::Key_Backspace) << 1 << "a";
     QTest::newRow("backspace on empty") << "" << false << key(Qt::Key_Backspace) << 0 << "";
+    QTest::newRow("composed character without a key code") << "ab" << false << Action([](LineBox* b) {
+        QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("é"));
+        QApplication::sendEvent(b, &event);
+    }) << 1 << "abé";
     QTest::newRow("tab is text") << "a" << false << key(Qt::Key_Tab) << 1 << "a\t";
     QTest::newRow("program writes text")
         << "ab" << false << Action([](LineBox* b) { b->setText(QStringLiteral("xyz")); }) << 1 << "xyz";

@@ -165,7 +165,8 @@ void LineBox::keyPressEvent(QKeyEvent* event)
 {
     int key = event->key();
     Q_EMIT keyDown(this, &key, event->modifiers());
-    if (key == 0) {
+    // Some keys arrive with no key code at all (composed characters): only a handler cancels.
+    if (key == 0 && event->key() != 0) {
         event->accept();
         return;
     }

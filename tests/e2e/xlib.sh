@@ -73,11 +73,13 @@ window_size() {
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print w, h}'
 }
 
-# Without a window manager the keyboard follows the pointer: put it inside the window.
+# There is no window manager to give windows the focus: the pointer goes inside the window and
+# the window gets the input focus, as a click on it would do.
 focus_window() {
-    local x y w h
+    local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
     sleep 0.3
 }
 

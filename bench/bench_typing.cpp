@@ -1,0 +1,94 @@
+// Time from a key event to its character being checked and coloured, and the time of one tick of
+// the run's clock, on a full 1920 x 1080 grid of the English sample text. Offscreen.
+
+#include "FakeServices.h"
+#include "Form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Figures {
+    double median;
+    double p99;
+    double max;
+};
+
+Figures figures(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back()};
+}
+
+void press(QWidget* target, QChar c)
+{
+    const int key = c.toUpper().unicode();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &down);
+    QApplication::sendEvent(target, &up);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FakeServices services;
+    services.screen = QRect(0, 0, 1920, 1080);
+    services.nextFiles = {QStringLiteral(CLAVORIN_EXAMPLES "/english-lighthouse.txt")};
+    Form1 form(services);
+    form.show();
+    if (!QTest::qWaitForWindowActive(&form))
+        return 1;
+    form.command(QStringLiteral("mEnglish"))->trigger();
+    form.command(QStringLiteral("mBegin"))->trigger();
+    std::printf("grid: %d line pairs of %d characters\n", form.lineCount(), form.lineWidth());
+
+    // Type the whole grid, one wrong character in twenty.
+    std::vector<double> checked;
+    std::vector<double> painted;
+    QElapsedTimer timer;
+    int count = 0;
+    for (int i = 0; i < form.lineCount(); ++i) {
+        const QString reference = form.referenceLine(i)->text();
+        for (int j = 0; j < reference.size(); ++j, ++count) {
+            QWidget* target = QApplication::focusWidget();
+            const QChar c = count % 20 == 19 ? QLatin1Char('#') : reference.at(j);
+            timer.start();
+            press(target, c);
+            checked.push_back(timer.nsecsElapsed() / 1e6);
+            auto* line = form.typingLine(i);
+            line->viewport()->repaint();
+            painted.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+
+    std::vector<double> ticks;
+    for (int k = 0; k < 200; ++k) {
+        services.clock += 1;
+        timer.start();
+        form.tick();
+        ticks.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    const Figures c = figures(checked);
+    const Figures p = figures(painted);
+    const Figures t = figures(ticks);
+    std::printf("%-34s %10s %10s %10s %10s\n", "", "median ms", "p99 ms", "max ms", "budget");
+    std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "key to coloured character", c.median, c.p99, c.max, "1 ms p99");
+    std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "key to coloured, line repainted", p.median, p.p99, p.max,
+                "16.7 ms");
+    std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "one tick (Calc and caption)", t.median, t.p99, t.max, "1 ms");
+    std::printf("(%zu keys, %d beeps, %zu ticks)\n", checked.size(), services.beeps, ticks.size());
+    return 0;
+}
