@@ -22,6 +22,7 @@ private Q_SLOTS:
     void exitEndsTheProgram();
     void englishAndChineseOpenTheDialog();
     void lineFontAlignsColumns();
+    void gridFitsTheWindowManagersFrame();
 
 private:
     std::unique_ptr<Form1> makeForm(QRect screen = {0, 0, 1024, 768})
@@ -208,6 +209,35 @@ void TestForm::lineFontAlignsColumns()
             expectedX = reference->cursorRect(r).x() / metrics.horizontalAdvance(QLatin1Char('a'));
         }
     }
+}
+
+void TestForm::gridFitsTheWindowManagersFrame()
+{
+    auto form = makeForm();
+    const int menuBar = form->menuBar()->sizeHint().height();
+    const QMargins frame(4, 30, 4, 4);
+    form->adaptToFrame(frame);
+    const int lines = (768 - 34 - menuBar) / 36;
+    QCOMPARE(form->maxLines(), lines);
+    QCOMPARE(form->lineWidth(), 1016 * 15 / 110);
+    QCOMPARE(form->size(), QSize(1016, menuBar + lines * 36));
+    QVERIFY(form->height() + 34 <= 768);
+    QVERIFY(!form->referenceLine(lines));
+    QVERIFY(!form->typingLine(lines));
+    QCOMPARE(form->typingLine(lines - 1)->geometry(), QRect(0, 36 * (lines - 1) + 18, 1016, 18));
+
+    // Once a text is in the grid, the grid stays as it is.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("text.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("some text");
+    file.close();
+    m_services.nextFiles = {file.fileName()};
+    form->command("mEnglish")->trigger();
+    QCOMPARE(form->lineCount(), 1);
+    form->adaptToFrame(QMargins(10, 60, 10, 10));
+    QCOMPARE(form->maxLines(), lines);
+    QCOMPARE(form->lineWidth(), 1016 * 15 / 110);
 }
 
 QTEST_MAIN(TestForm)

@@ -13,6 +13,7 @@
 #include <QInputMethod>
 #include <QLabel>
 #include <QMenuBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -167,30 +168,15 @@ void Form1::Load()
 
     setWindowTitle(appTitle());
 
-    const QRect area = m_services.screenArea();
-    const QSize window = fromPixels(area.size());
-    // What the outer frame holds besides the client area: the menu bar (the window manager's
-    // frame is not known before the window is first shown).
-    const QMargins nonClient(0, fromPixels(menuBar()->sizeHint().height()), 0, 0);
-    const int initialScaleHeight = window.height() - nonClient.top() - nonClient.bottom();
-
-    const int shadow = shadowOffset(window.width());
-
+    const int windowWidth = fromPixels(m_services.screenArea().width());
     QFont titleFont(m_lineFont.family());
-    titleFont.setPointSize(std::max(1, titlePointSize(window.width())));
+    titleFont.setPointSize(std::max(1, titlePointSize(windowWidth)));
     Label3->setFont(titleFont);
     titleFont.setPointSize(Label3->font().pointSize());
     Label2->setFont(titleFont);
     Label1->setFont(titleFont);
     for (QLabel* label : {Label1, Label2, Label3})
         label->adjustSize();
-
-    // Rounded to whole pixels once, so that both copies sit the same distance from the blue one.
-    const QPoint title = toPixels(placeTitle(window.width(), initialScaleHeight, labelSizeTwips(Label1)));
-    const QPoint offset(toPixels(shadow), toPixels(shadow));
-    Label3->move(title);
-    Label1->move(title - offset);
-    Label2->move(title + offset);
     setLabelColor(Label1, Qt::white);
     setLabelColor(Label2, Qt::black);
     setLabelColor(Label3, Qt::blue);
@@ -201,31 +187,76 @@ void Form1::Load()
     m_dialogFilter = QStringLiteral("*.txt (*.txt)");
     m_dialogInitialDir = QCoreApplication::applicationDirPath();
 
-    const Grid grid = computeGrid(window, nonClient);
-
     rText1.append(makeLine(false, 0));
     rText2.append(makeLine(true, 0));
-    rText1[0]->setGeometry(0, 0, toPixels(grid.scaleWidth), toPixels(lineHeight));
     rText1[0]->setBackColor(formBackColor);
-    rText2[0]->setGeometry(toPixels(typingLeft(0)), toPixels(typingTop(0)), toPixels(grid.scaleWidth),
-                           toPixels(lineHeight));
 
+    // The window manager's frame is not known before the window is first shown; see moveEvent.
+    layOut(QMargins());
+}
+
+void Form1::layOut(QMargins frame)
+{
+    using namespace Layout;
+
+    m_frame = frame;
+    const QRect area = m_services.screenArea();
+    const QSize window = fromPixels(area.size());
+    const int menuBarHeight = menuBar()->sizeHint().height();
+    // What the outer frame holds besides the client area.
+    const QMargins nonClient(fromPixels(frame.left()), fromPixels(frame.top() + menuBarHeight),
+                             fromPixels(frame.right()), fromPixels(frame.bottom()));
+    const int initialScaleHeight = window.height() - nonClient.top() - nonClient.bottom();
+
+    // Rounded to whole pixels once, so that both copies sit the same distance from the blue one.
+    const int shadow = toPixels(shadowOffset(window.width()));
+    const QPoint title = toPixels(placeTitle(window.width(), initialScaleHeight, labelSizeTwips(Label1)));
+    Label3->move(title);
+    Label1->move(title - QPoint(shadow, shadow));
+    Label2->move(title + QPoint(shadow, shadow));
+
+    const Grid grid = computeGrid(window, nonClient);
     MaxLines = grid.maxLines;
     LineWidth = grid.lineWidth;
 
-    for (int i = 1; i < MaxLines; ++i) {
-        LineBox* reference = makeLine(false, i);
-        LineBox* typing = makeLine(true, i);
-        reference->setBackColor(formBackColor);
-        reference->setGeometry(0, toPixels(referenceTop(i)), rText1[0]->width(), rText1[0]->height());
-        typing->setGeometry(toPixels(typingLeft(i)), toPixels(typingTop(i)), rText2[0]->width(), rText2[0]->height());
-        rText1.append(reference);
-        rText2.append(typing);
+    while (rText1.size() > MaxLines) {
+        delete rText1.takeLast();
+        delete rText2.takeLast();
+    }
+    while (rText1.size() < MaxLines) {
+        const int i = int(rText1.size());
+        rText1.append(makeLine(false, i));
+        rText2.append(makeLine(true, i));
+        rText1[i]->setBackColor(formBackColor);
+    }
+    const int width = toPixels(grid.scaleWidth);
+    const int height = toPixels(lineHeight);
+    for (int i = 0; i < MaxLines; ++i) {
+        rText1[i]->setGeometry(0, toPixels(referenceTop(i)), width, height);
+        rText2[i]->setGeometry(toPixels(typingLeft(i)), toPixels(typingTop(i)), width, height);
     }
 
-    m_client->setFixedSize(toPixels(grid.scaleWidth), toPixels(grid.scaleHeight));
-    setFixedSize(toPixels(window.width()), toPixels(grid.windowHeight));
+    m_client->setFixedSize(width, toPixels(grid.scaleHeight));
+    setFixedSize(width, menuBarHeight + toPixels(grid.scaleHeight));
+    // A window's position is that of its frame.
     move(area.topLeft());
+}
+
+void Form1::adaptToFrame(QMargins frame)
+{
+    // Only before a text is loaded: the grid never changes under a text.
+    if (frame == m_frame || LineCount != 0)
+        return;
+    layOut(frame);
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager has framed the window (a caption bar, borders): the grid is laid out again
+    // so that the frame still fits the screen.
+    if (const QWindow* handle = windowHandle())
+        adaptToFrame(handle->frameMargins());
 }
 
 void Form1::english()

@@ -40,6 +40,10 @@ public:
     QString dialogInitialDir() const { return m_dialogInitialDir; }
     QAction* command(const QString& name) const;
 
+    // Lays the grid out again for the window manager's frame around the window, in pixels, as long
+    // as no text has been loaded.
+    void adaptToFrame(QMargins frame);
+
     // The menu commands, as a click on an enabled item runs them.
     void english();
     void chinese();
@@ -52,6 +56,8 @@ public:
 
 private:
     void Load();
+    void layOut(QMargins frame);
+    void moveEvent(QMoveEvent* event) override;
     void buildMenu();
     LineBox* makeLine(bool typing, int index);
     // Lets the user pick a practice file and deals its text for the mode into the grid; the mode
@@ -81,6 +87,7 @@ private:
     QVector<LineBox*> rText1;
     QVector<LineBox*> rText2;
     QFont m_lineFont;
+    QMargins m_frame;
     QString m_dialogFilter;
     QString m_dialogInitialDir;
     QTimer Timer1;

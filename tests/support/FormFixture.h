@@ -15,8 +15,9 @@
 // A shown window with fake services and a practice text loaded, for the tests that type.
 class FormFixture {
 public:
-    // A window 44 px wide holds lines of 6 single-byte or 3 double-byte characters.
-    explicit FormFixture(QSize screen = {44, 21 + 36 * 3})
+    // Inside the offscreen platform's 2 px frame, a client area 44 px wide holds lines of 6
+    // single-byte or 3 double-byte characters, and three line pairs below the menu bar.
+    explicit FormFixture(QSize screen = {2 + 44 + 2, 2 + 21 + 36 * 3 + 2})
     {
         services.screen = QRect(QPoint(0, 0), screen);
         form = std::make_unique<Form1>(services);
