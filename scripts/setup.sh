@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-qpa-plugins
+    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
     fonts-arphic-uming   # a Song face whose Latin is exactly half its Chinese width
 )
 if [ "${1:-}" = "--test" ]; then

@@ -2,6 +2,9 @@
 #include "QtWindowServices.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -19,6 +22,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("clavorin"));
     QApplication::setDesktopFileName(QStringLiteral("clavorin"));
+
+    // Qt's own dialogs (the file chooser, the buttons of message boxes) in the user's language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
     QtWindowServices services;
     Form1 window(services);
