@@ -5,12 +5,14 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config libcanberra-dev
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
     fonts-arphic-uming   # a Song face whose Latin is exactly half its Chinese width
+    sound-theme-freedesktop libcanberra-pulse   # the error beep on a desktop with a sound server
+    fcitx5-frontend-qt6  # Chinese input through fcitx5 (ibus support comes with Qt)
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xdotool x11-utils xauth)
+    packages+=(xvfb xdotool x11-utils xauth appstream desktop-file-utils)
 fi
 
 missing=()

@@ -2,6 +2,7 @@
 #include "QtWindowServices.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -21,7 +22,12 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("clavorin"));
-    QApplication::setDesktopFileName(QStringLiteral("clavorin"));
+    // Ties the window to its launcher and icon on Wayland and in task bars.
+    QApplication::setDesktopFileName(QStringLiteral("org.clavorin.Clavorin"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/clavorin-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     // Qt's own dialogs (the file chooser, the buttons of message boxes) in the user's language.
     QTranslator qtTranslator;

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLabel>
@@ -20,6 +21,15 @@
 namespace {
 
 const QColor formBackColor(0xC0, 0xC0, 0xC0);
+
+// The sample texts lie beside the program in the build, and in share/clavorin/examples once
+// installed.
+QString sampleFolder()
+{
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    const QString installed = programFolder.absoluteFilePath(QStringLiteral("../share/clavorin/examples"));
+    return QDir(installed).exists() ? QDir::cleanPath(installed) : programFolder.path();
+}
 
 QSize labelSizeTwips(const QLabel* label)
 {
@@ -185,7 +195,7 @@ void Form1::Load()
     mStop->setEnabled(false);
 
     m_dialogFilter = QStringLiteral("*.txt (*.txt)");
-    m_dialogInitialDir = QCoreApplication::applicationDirPath();
+    m_dialogInitialDir = sampleFolder();
 
     rText1.append(makeLine(false, 0));
     rText2.append(makeLine(true, 0));

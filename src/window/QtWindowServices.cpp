@@ -8,7 +8,35 @@
 #include <algorithm>
 #include <chrono>
 
-QtWindowServices::QtWindowServices() = default;
+#ifdef CLAVORIN_HAVE_CANBERRA
+#include <canberra.h>
+#endif
+
+QtWindowServices::QtWindowServices()
+    : m_beeps([this] { playBeep(); })
+{
+#ifdef CLAVORIN_HAVE_CANBERRA
+    // Connected now, not at the first wrong character, so that no keystroke waits for the sound
+    // server. Without one, the X bell stands in.
+    if (ca_context_create(&m_sound) == CA_SUCCESS) {
+        ca_context_change_props(m_sound, CA_PROP_APPLICATION_NAME, "Clavorin", CA_PROP_APPLICATION_ID,
+                                "org.clavorin.Clavorin", CA_PROP_APPLICATION_ICON_NAME, "org.clavorin.Clavorin",
+                                nullptr);
+        if (ca_context_open(m_sound) != CA_SUCCESS) {
+            ca_context_destroy(m_sound);
+            m_sound = nullptr;
+        }
+    }
+#endif
+}
+
+QtWindowServices::~QtWindowServices()
+{
+#ifdef CLAVORIN_HAVE_CANBERRA
+    if (m_sound)
+        ca_context_destroy(m_sound);
+#endif
+}
 
 QString QtWindowServices::displayText(const QString& text)
 {
@@ -29,6 +57,18 @@ void QtWindowServices::message(QWidget* parent, const QString& text, Icon icon, 
 
 void QtWindowServices::beep()
 {
+    m_beeps.request();
+}
+
+void QtWindowServices::playBeep()
+{
+#ifdef CLAVORIN_HAVE_CANBERRA
+    // The desktop's event sound for the bell, played asynchronously by the sound server.
+    if (m_sound &&
+        ca_context_play(m_sound, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Wrong character",
+                        CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr) == CA_SUCCESS)
+        return;
+#endif
     QApplication::beep();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BeepQueue.h"
 #include "WindowServices.h"
 
 #include <QPointer>
@@ -8,6 +9,7 @@
 class QtWindowServices final : public WindowServices {
 public:
     QtWindowServices();
+    ~QtWindowServices() override;
 
     void message(QWidget* parent, const QString& text, Icon icon, const QString& title = {}) override;
     void beep() override;
@@ -22,5 +24,9 @@ public:
     static QString displayText(const QString& text);
 
 private:
+    void playBeep();
+
     QPointer<QProgressDialog> m_progress;
+    struct ca_context* m_sound = nullptr;
+    BeepQueue m_beeps;
 };
