@@ -2,6 +2,7 @@
 #include "Form1.h"
 #include "LineFont.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -80,6 +81,10 @@ void TestForm::startupLayout()
         QCOMPARE(typing->index(), i);
         QCOMPARE(reference->objectName(), QStringLiteral("rText1_%1").arg(i));
         QCOMPARE(typing->objectName(), QStringLiteral("rText2_%1").arg(i));
+        QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<LineBox*>(reference))->text(QAccessible::Name),
+                 QStringLiteral("参考行 %1").arg(i + 1));
+        QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<LineBox*>(typing))->text(QAccessible::Name),
+                 QStringLiteral("输入行 %1").arg(i + 1));
     }
     // The last line pair ends exactly at the bottom of the client area.
     QCOMPARE(form->typingLine(expectedLines - 1)->geometry().bottom() + 1, form->clientArea()->height());
@@ -136,6 +141,9 @@ void TestForm::menu()
         QCOMPARE(items[i]->isEnabled(), enabled[i]);
         QVERIFY(!items[i]->menu());
         QCOMPARE(form->command(names[i]), items[i]);
+        // What a screen reader says for the item: its caption without the access-key marker.
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form->menuBar());
+        QCOMPARE(bar->child(i)->text(QAccessible::Name), QString(captions[i]).remove(u'&'));
     }
     QVERIFY(!form->menuBar()->isNativeMenuBar());
 }
