@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots under Xvfb: a Chinese run at 1x on 1024 x 768 and the same at 2x
+# scaling on 2048 x 1536. Needs a build (scripts/build.sh) and the test packages.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${CLAVORIN_BUILD_DIR:-$root/build}/bin/clavorin
+out=$root/docs/screenshots
+mkdir -p "$out"
+source "$root/tests/e2e/xlib.sh"
+
+shoot() {
+    local size=$1 scale=$2 name=$3
+    start_x "$size"
+    QT_SCALE_FACTOR=$scale start_program "$program"
+    local win
+    win=$(wait_for_window '^Clavorin$')
+    focus_window "$win"
+    xdotool key alt+c
+    sleep 1
+    xdotool type --delay 20 "chinese-tea-utf8.txt"
+    xdotool key Return
+    wait_for_window "chinese-tea-utf8.txt" >/dev/null
+    focus_window "$win"
+    xdotool key alt+b
+    sleep 0.3
+    # The first line with two wrong characters (公 for 婆, 北 for 南), then a little of the second.
+    xdotool type --delay 80 "茶园四季，，我的外公家在北方的丘陵地带，屋后是一大片茶园。小时候，每逢寒暑假，母亲都会把我送到外婆家去住。那片茶园，就成了我童年最大的乐园"
+    xdotool type --delay 80 "。如今我已经"
+    sleep 0.5
+    import -window root "$out/$name"
+    kill "$PROGRAM_PID"
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    PROGRAM_PID=
+    kill "$XVFB_PID"
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+}
+
+shoot 1024x768 1 chinese-run-1x.png
+shoot 2048x1536 2 chinese-run-2x.png
+echo "screenshots in $out"
