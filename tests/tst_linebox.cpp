@@ -105,6 +105,10 @@ void TestLineBox::change_data()
         << "" << false << Action([](LineBox* b) { commit(b, QStringLiteral("你好世界")); }) << 1 << "你好世界";
     QTest::newRow("preedit is not text")
         << "a" << false << Action([](LineBox* b) { preedit(b, QStringLiteral("ni")); }) << 0 << "a";
+    QTest::newRow("program cuts the line")
+        << "abcdef" << true << Action([](LineBox* b) { b->truncate(4); }) << 1 << "abcd";
+    QTest::newRow("program cuts nothing")
+        << "abcd" << false << Action([](LineBox* b) { b->truncate(4); }) << 0 << "abcd";
     QTest::newRow("colouring")
         << "abc" << false << Action([](LineBox* b) { b->setCharColor(0, 3, Qt::green); }) << 0 << "abc";
     QTest::newRow("colouring the selection") << "abc" << false << Action([](LineBox* b) {

@@ -132,6 +132,8 @@ void TestTyping::scenario_data()
     QTest::newRow("paste is checked like typing") << en << Steps{"paste:abx"} << L{"abx", "", ""} << 1;
     QTest::newRow("overlong paste on a middle line is cut and checked once")
         << en << Steps{"type:abcdef", "paste:ghijkXZZZ"} << L{"abcdef", "ghijkX", ""} << 1;
+    QTest::newRow("overlong paste keeps the colours of what was typed before")
+        << en << Steps{"type:abx", "paste:defXYZ", "type:g"} << L{"abxdef", "g", ""} << 1;
     QTest::newRow("paste with line breaks") << en << Steps{"paste:ab\r\ncd"} << L{"abcd", "", ""} << 0;
     QTest::newRow("click in a later line") << en << Steps{"type:ab", "click:T2:0", "type:c"} << L{"abc", "", ""} << 0;
     QTest::newRow("click in an earlier line")
@@ -149,6 +151,8 @@ void TestTyping::scenario_data()
                                                       << L{"中文字", "你", ""} << 0;
     QTest::newRow("a phrase running past the line is cut") << zh << Steps{"commit:中文字你好"}
                                                            << L{"中文字", "", ""} << 0;
+    QTest::newRow("a phrase past the end of a begun line keeps the colours before it")
+        << zh << Steps{"commit:中人", "commit:字你好", "commit:你"} << L{"中人字", "你", ""} << 1;
     QTest::newRow("a wrong phrase past the line beeps once a character")
         << zh << Steps{"commit:中人人你"} << L{"中人人", "", ""} << 2;
     QTest::newRow("preedit is not input") << zh << Steps{"preedit:zhong", "commit:中"} << L{"中", "", ""} << 0;

@@ -42,7 +42,7 @@ void LineChecker::change(int i)
     if (m_lines.typedText(i).size() > r) {
         // The cut is a change of its own, handled in full (checked, and passed on if complete)
         // before the write returns; checking again here would beep twice for the same character.
-        m_lines.setTypedText(i, m_lines.typedText(i).left(r));
+        m_lines.cutTyped(i, r);
         return;
     }
 

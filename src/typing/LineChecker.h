@@ -12,7 +12,8 @@ public:
     virtual int lineCount() const = 0;
     virtual QString referenceText(int i) const = 0;
     virtual QString typedText(int i) const = 0;
-    virtual void setTypedText(int i, const QString& text) = 0;
+    // Cuts the typing line to its first `length` characters, keeping their colours.
+    virtual void cutTyped(int i, int length) = 0;
     virtual bool isTypingShown(int i) const = 0;
     virtual void colourTyped(int i, int position, int count, bool right) = 0;
     virtual void beep() = 0;

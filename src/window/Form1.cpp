@@ -357,9 +357,9 @@ QString Form1::typedText(int i) const
     return rText2[i]->text();
 }
 
-void Form1::setTypedText(int i, const QString& text)
+void Form1::cutTyped(int i, int length)
 {
-    rText2[i]->setText(text);
+    rText2[i]->truncate(length);
 }
 
 bool Form1::isTypingShown(int i) const

@@ -70,7 +70,7 @@ private:
     // The grid as the checking sees it.
     QString referenceText(int i) const override;
     QString typedText(int i) const override;
-    void setTypedText(int i, const QString& text) override;
+    void cutTyped(int i, int length) override;
     bool isTypingShown(int i) const override;
     void colourTyped(int i, int position, int count, bool right) override;
     void beep() override;

@@ -74,6 +74,16 @@ void LineBox::setText(const QString& text)
     cursor.endEditBlock();
 }
 
+void LineBox::truncate(int length)
+{
+    if (length < 0 || length >= this->length())
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(length);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
 int LineBox::selStart() const
 {
     return textCursor().selectionStart();

@@ -26,6 +26,9 @@ public:
     QString text() const { return m_text; }
     int length() const { return int(m_text.size()); }
     void setText(const QString& text);
+    // Removes the characters from `length` on, keeping the colours of the others; a change like
+    // any other.
+    void truncate(int length);
 
     int selStart() const;
     void setSelStart(int position);
