@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it into a fresh minimal Debian 12 tree (debootstrap) with
+# apt resolving its dependencies, and starts the installed program there under Xvfb.
+# Needs root and Debian's package mirror; takes a few minutes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${CLAVORIN_BUILD_DIR:-$root/build-package}
+[ "$(id -u)" -eq 0 ] || { echo "check-package: run as root (debootstrap and chroot)" >&2; exit 1; }
+command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
+
+"$root/scripts/setup.sh"
+CLAVORIN_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release -DCLAVORIN_BUILD_TESTS=OFF \
+    -DCLAVORIN_BUILD_BENCH=OFF
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/clavorin_*_amd64.deb)
+echo "package: $deb"
+
+tree=$(mktemp -d /tmp/clavorin-debian12-XXXXXX)
+cleanup() {
+    for m in proc sys dev; do umount -l "$tree/$m" 2>/dev/null || true; done
+    rm -rf "$tree"
+}
+trap cleanup EXIT
+debootstrap --variant=minbase bookworm "$tree" http://deb.debian.org/debian >"$tree.log" 2>&1 ||
+    { tail -20 "$tree.log"; exit 1; }
+mount -t proc proc "$tree/proc"
+mount --rbind /sys "$tree/sys"
+mount --rbind /dev "$tree/dev"
+cp "$deb" "$tree/tmp/clavorin.deb"
+cat >"$tree/tmp/check.sh" <<'INNER'
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
+apt-get update -q >/dev/null
+apt-get install -y -q /tmp/clavorin.deb xvfb xdotool >/tmp/install.log 2>&1 || { tail -30 /tmp/install.log; exit 1; }
+echo "installed: $(dpkg-query -W -f='${Package} ${Version} ${Status}' clavorin)"
+test -x /usr/bin/clavorin
+test -f /usr/share/applications/org.clavorin.Clavorin.desktop
+test -f /usr/share/icons/hicolor/scalable/apps/org.clavorin.Clavorin.svg
+test -f /usr/share/clavorin/examples/english-lighthouse.txt
+Xvfb :77 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+sleep 1
+DISPLAY=:77 clavorin >/tmp/clavorin.log 2>&1 &
+for i in $(seq 50); do
+    win=$(DISPLAY=:77 xdotool search --onlyvisible --name '^Clavorin$' 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && break
+    sleep 0.2
+done
+[ -n "$win" ] || { cat /tmp/clavorin.log; echo "FAIL: no window"; exit 1; }
+echo "window: $(DISPLAY=:77 xdotool getwindowgeometry "$win" | tr '\n' ' ')"
+DISPLAY=:77 xdotool mousemove 500 400 windowfocus "$win" key alt+x
+sleep 1
+if pgrep -x clavorin >/dev/null; then echo "FAIL: Alt+X did not end it"; exit 1; fi
+echo "PASS: the package installs on a fresh Debian 12 and the program starts and ends"
+INNER
+chroot "$tree" bash /tmp/check.sh
