@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Chinese through a real input method (ibus with libpinyin) in a real X server: phrases committed
+# one after another fill the first line, the phrase that completes it runs past its end and is
+# cut, and the input moves on to the next line without the phrase being committed twice (which
+# once recursed until the program crashed).
+set -euo pipefail
+program=${1:?usage: ibus.sh PATH-TO-CLAVORIN}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in ibus-daemon dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh --test installs it)"; exit 77; }
+done
+[ -x /usr/libexec/ibus-engine-libpinyin ] || { echo "SKIP: ibus-libpinyin is not installed"; exit 77; }
+
+# ibus needs a session bus of its own.
+if [ -z "${CLAVORIN_IN_DBUS_SESSION:-}" ]; then
+    CLAVORIN_IN_DBUS_SESSION=1 exec dbus-run-session -- "$0" "$@"
+fi
+source "$here/xlib.sh"
+
+# 40 times 中文: the first line (69 characters on a 1024 px screen) ends in the middle of a phrase.
+printf '中文%.0s' $(seq 40) >"$E2E_TMP/zh.txt"
+
+start_x 1024x768
+ibus-daemon --replace --xim --daemonize --panel=disable 2>/dev/null
+for i in $(seq 50); do ibus engine xkb:us::eng 2>/dev/null && break; sleep 0.2; done
+QT_IM_MODULE=ibus start_program "$program"
+win=$(wait_for_window '^Clavorin$')
+focus_window "$win"
+
+xdotool key alt+c
+sleep 1
+xdotool type --delay 20 "$E2E_TMP/zh.txt"
+xdotool key Return
+wait_for_window "zh.txt" >/dev/null
+focus_window "$win"
+xdotool key alt+b
+sleep 0.3
+
+for i in $(seq 50); do ibus engine libpinyin 2>/dev/null && break; sleep 0.2; done
+[ "$(ibus engine 2>/dev/null)" = libpinyin ] || fail "ibus did not switch to libpinyin"
+for i in $(seq 35); do
+    xdotool type --delay 30 zhongwen
+    xdotool key space
+    sleep 0.1
+done
+sleep 0.5
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended while the phrase completed the line"
+xdotool type --delay 30 wen
+xdotool key space
+sleep 0.5
+caption=$(xdotool getwindowname "$win")
+echo "caption: $caption"
+case "$caption" in
+"中文打字考试：正确数=70，正确率=100%，用时="*) ;;
+*) fail "expected 70 right characters at 100% (69 on the first line, 1 on the second): '$caption'" ;;
+esac
+ibus exit 2>/dev/null || true
+echo "PASS: phrases committed through ibus fill a line and move on to the next, each character once"
