@@ -120,6 +120,8 @@ void TestTyping::scenario_data()
         << en << Steps{"type:abXdeY", "type:g"} << L{"abXdeY", "g", ""} << 2;
     QTest::newRow("Ctrl+Backspace: the rest is checked anew")
         << en << Steps{"type:abx", "key:Ctrl+Backspace", "type:ab"} << L{"ab", "", ""} << 1;
+    QTest::newRow("a Backspace that deletes nothing checks nothing again")
+        << en << Steps{"type:ax", "key:Ctrl+Shift+Backspace", "type:c"} << L{"axc", "", ""} << 1;
     QTest::newRow("arrows, Home, End, Page keys do nothing")
         << en
         << Steps{"type:ab", "key:Left", "key:Home", "key:Shift+Home", "key:Ctrl+Left", "key:PgUp", "key:Up", "type:c"}

@@ -2,7 +2,8 @@
 
 namespace {
 
-constexpr auto invalidToNull = QStringConverter::Flag::ConvertInvalidToNull;
+// Byte-order marks are found and skipped here; one the codec would see is a character of the text.
+constexpr auto invalidToNull = QStringConverter::Flag::ConvertInvalidToNull | QStringConverter::Flag::ConvertInitialBom;
 
 bool startsWith(QByteArrayView bytes, QByteArrayView mark)
 {
@@ -49,6 +50,20 @@ qsizetype gbkCompletePrefix(QByteArrayView bytes)
     return n;
 }
 
+qsizetype utf8CompletePrefix(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    // A sequence is at most four bytes: look back for its lead byte.
+    for (qsizetype k = n - 1; k >= 0 && k >= n - 3; --k) {
+        const uchar b = uchar(bytes[k]);
+        if ((b & 0xC0) == 0x80)
+            continue;  // a continuation byte
+        const qsizetype length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+        return k + length > n ? k : n;
+    }
+    return n;
+}
+
 TextDecoder::TextDecoder(Encoding force)
     : m_encoding(Encoding::Unknown)
 {
@@ -66,7 +81,9 @@ void TextDecoder::start(Encoding encoding)
     m_encoding = encoding;
     switch (encoding) {
     case Encoding::Utf8:
-        m_decoder = QStringDecoder(QStringConverter::Utf8, invalidToNull);
+        // Given whole sequences only (see decodeWhole), so a broken one at the end of a piece is
+        // invalid at once, as it would be in the middle of one.
+        m_decoder = QStringDecoder(QStringConverter::Utf8, invalidToNull | QStringConverter::Flag::Stateless);
         break;
     case Encoding::Utf16LE:
         m_decoder = QStringDecoder(QStringConverter::Utf16LE, invalidToNull);
@@ -112,25 +129,28 @@ std::optional<QString> TextDecoder::decode(QByteArrayView bytes)
     }
 
     if (m_encoding == Encoding::Gbk) {
-        text = decodeGbk(input);
+        text = decodeWhole(input, gbkCompletePrefix);
+        // The codec maps the stray bytes 0x80..0xFF that have no character to private-use code
+        // points; they are no text anyone typed.
+        text.removeIf(isPrivateUse);
+    } else if (m_encoding == Encoding::Utf8) {
+        text = decodeWhole(input, utf8CompletePrefix);
+        if (m_guessed && m_decoder.hasError())
+            return std::nullopt;
     } else {
         text = m_decoder.decode(input);
         m_pending.clear();
-        if (m_guessed && m_decoder.hasError())
-            return std::nullopt;
     }
     return text;
 }
 
-QString TextDecoder::decodeGbk(QByteArrayView input)
+QString TextDecoder::decodeWhole(QByteArrayView input, qsizetype (*completePrefix)(QByteArrayView))
 {
-    // Qt's ICU-backed codec loses its state at an invalid byte near the end of a chunk, so it is
-    // only ever given whole characters.
-    const qsizetype whole = gbkCompletePrefix(input);
-    QString text = m_decoder.decode(input.first(whole));
-    // The codec maps the stray bytes 0x80..0xFF that have no character to private-use code
-    // points; they are no text anyone typed.
-    text.removeIf(isPrivateUse);
+    // Qt's codecs don't carry an invalid sequence across two calls the way they decode it within
+    // one (the ICU-backed GBK codec even loses its state), so they are only ever given whole
+    // characters and the rest waits for the next chunk.
+    const qsizetype whole = completePrefix(input);
+    const QString text = m_decoder.decode(input.first(whole));
     m_pending = input.sliced(whole).toByteArray();
     return text;
 }

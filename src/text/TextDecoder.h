@@ -38,7 +38,7 @@ public:
 
 private:
     void start(Encoding encoding);
-    QString decodeGbk(QByteArrayView bytes);
+    QString decodeWhole(QByteArrayView bytes, qsizetype (*completePrefix)(QByteArrayView));
 
     Encoding m_encoding;
     bool m_guessed = false;  // UTF-8 by guess, not by mark: may still turn out to be GBK
@@ -49,3 +49,5 @@ private:
 // The length of the longest prefix of `bytes` that ends between two GBK characters, when bytes[0]
 // starts one: what can be handed to the codec without splitting a character.
 qsizetype gbkCompletePrefix(QByteArrayView bytes);
+// The same for UTF-8: all but an unfinished sequence at the end.
+qsizetype utf8CompletePrefix(QByteArrayView bytes);

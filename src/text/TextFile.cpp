@@ -55,51 +55,76 @@ private:
     int m_fd;
 };
 
-// Splits decoded text into file lines: a line ends at CR, LF or CR LF; a last line without a
-// break is still a line, but a break at the very end starts none.
-class LineSplitter {
-public:
-    explicit LineSplitter(PracticeText::Collector& collector)
-        : m_collector(collector)
-    {
-    }
-
-    void feed(QStringView text)
-    {
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            if (c != u'\r' && c != u'\n')
-                continue;
-            const bool secondHalfOfCrLf = c == u'\n' && m_afterCr && i == start;
-            if (i > start)
-                m_collector.addCharacters(text.mid(start, i - start));
-            if (!secondHalfOfCrLf)
-                m_collector.endLine();
-            m_afterCr = c == u'\r';
-            m_lineOpen = false;
-            start = i + 1;
-        }
-        if (start < text.size()) {
-            m_collector.addCharacters(text.mid(start));
-            m_afterCr = false;
-            m_lineOpen = true;
-        }
-    }
-
-    void finish()
-    {
-        if (m_lineOpen)
-            m_collector.endLine();
-    }
-
-private:
-    PracticeText::Collector& m_collector;
-    bool m_afterCr = false;
-    bool m_lineOpen = false;
-};
-
 }  // namespace
+
+TextReader::TextReader(PracticeText::Mode mode, qsizetype limit, TextDecoder::Encoding force)
+    : m_decoder(force)
+    , m_collector(mode, limit)
+{
+}
+
+TextReader::~TextReader() = default;
+
+// A file line ends at CR, LF or CR LF; a last line without a break is still a line, but a break
+// at the very end starts none.
+void TextReader::split(QStringView text)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const bool secondHalfOfCrLf = c == u'\n' && m_afterCr && i == start;
+        if (i > start)
+            m_collector.addCharacters(text.mid(start, i - start));
+        if (!secondHalfOfCrLf)
+            m_collector.endLine();
+        m_afterCr = c == u'\r';
+        m_lineOpen = false;
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        m_collector.addCharacters(text.mid(start));
+        m_afterCr = false;
+        m_lineOpen = true;
+    }
+}
+
+TextReader::Status TextReader::feed(QByteArrayView bytes)
+{
+    const std::optional<QString> text = m_decoder.decode(bytes);
+    if (!text)
+        return Status::NotUtf8;
+    split(*text);
+    return m_collector.full() ? Status::Full : Status::More;
+}
+
+TextReader::Status TextReader::finish()
+{
+    const std::optional<QString> text = m_decoder.finish();
+    if (!text)
+        return Status::NotUtf8;
+    split(*text);
+    if (m_lineOpen)
+        m_collector.endLine();
+    return Status::Full;
+}
+
+QString TextReader::text()
+{
+    return m_collector.finish();
+}
+
+QString read(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit)
+{
+    TextReader reader(mode, limit);
+    if (reader.feed(bytes) != TextReader::Status::NotUtf8 && reader.finish() != TextReader::Status::NotUtf8)
+        return reader.text();
+    TextReader gbk(mode, limit, TextDecoder::Encoding::Gbk);
+    gbk.feed(bytes);
+    gbk.finish();
+    return gbk.text();
+}
 
 Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const Progress& progress)
 {
@@ -121,49 +146,33 @@ Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const
     for (;;) {
         if (::lseek(fd.get(), 0, SEEK_SET) != 0)
             return unreadable(reasonFor(errno));
-        TextDecoder decoder(force);
         if (force == TextDecoder::Encoding::Gbk && !TextDecoder::gbkAvailable())
             return unreadable(QStringLiteral("这个程序所用的 Qt 不能解码 GBK 文本"));
-        PracticeText::Collector collector(mode, limit);
-        LineSplitter lines(collector);
+        TextReader reader(mode, limit, force);
+        TextReader::Status status = TextReader::Status::More;
         qint64 done = 0;
-        bool notUtf8 = false;
-        bool atEnd = false;
-        while (!atEnd && !collector.full()) {
+        while (status == TextReader::Status::More) {
             const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 return unreadable(reasonFor(errno));
             }
-            std::optional<QString> text;
-            if (n == 0) {
-                atEnd = true;
-                text = decoder.finish();
-            } else {
-                done += n;
-                text = decoder.decode(QByteArrayView(buffer.constData(), n));
-            }
-            if (!text) {
-                notUtf8 = true;
-                break;
-            }
-            lines.feed(*text);
-            if (progress && !progress(done, info.st_size)) {
+            done += n;
+            status = n == 0 ? reader.finish() : reader.feed(QByteArrayView(buffer.constData(), n));
+            if (status != TextReader::Status::NotUtf8 && progress && !progress(done, info.st_size)) {
                 result.status = Result::Status::Cancelled;
                 result.bytesRead += done;
                 return result;
             }
         }
         result.bytesRead += done;
-        if (notUtf8) {
+        if (status == TextReader::Status::NotUtf8) {
             force = TextDecoder::Encoding::Gbk;
             continue;
         }
-        if (atEnd)
-            lines.finish();
-        result.encoding = decoder.encoding();
-        result.text = collector.finish();
+        result.encoding = reader.encoding();
+        result.text = reader.text();
         result.status = result.text.isEmpty() ? Result::Status::NoUsableText : Result::Status::Loaded;
         return result;
     }

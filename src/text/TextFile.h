@@ -25,6 +25,40 @@ struct Result {
     qint64 bytesRead = 0;  // in all, counting a second pass
 };
 
+// The pipeline without the file: bytes in, the practice text of a mode out, with the same rules
+// as load() (but no second pass: see Status::NotUtf8).
+class TextReader {
+public:
+    enum class Status {
+        More,     // give it more bytes, or finish()
+        Full,     // nothing further can change the text
+        NotUtf8,  // taken for UTF-8, it is not: start again with a reader forced to GBK
+    };
+
+    TextReader(PracticeText::Mode mode, qsizetype limit,
+               TextDecoder::Encoding force = TextDecoder::Encoding::Unknown);
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    Status feed(QByteArrayView bytes);
+    // End of the file.
+    Status finish();
+    QString text();
+    TextDecoder::Encoding encoding() const { return m_decoder.encoding(); }
+
+private:
+    void split(QStringView text);
+
+    TextDecoder m_decoder;
+    PracticeText::Collector m_collector;
+    bool m_afterCr = false;
+    bool m_lineOpen = false;
+};
+
+// The practice text of bytes held in memory; decides the encoding as load() does.
+QString read(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit);
+
 // Called after each chunk read with the bytes read so far and the file's size; returning false
 // cancels the load.
 using Progress = std::function<bool(qint64 done, qint64 total)>;

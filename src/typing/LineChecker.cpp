@@ -15,8 +15,6 @@ qsizetype commonPrefix(const QString& a, const QString& b)
     return i;
 }
 
-constexpr int backspace = 8;
-
 }  // namespace
 
 LineChecker::LineChecker(CheckedLines& lines)
@@ -49,7 +47,8 @@ void LineChecker::change(int i)
     const QString typed = m_lines.typedText(i);
     CurLength = int(typed.size());
     // However the text got shorter or was altered (Backspace, a word deleted at once, an input
-    // method's correction), only its unchanged beginning counts as checked.
+    // method's correction), only its unchanged beginning counts as checked. This follows what the
+    // edit did, not the key: Backspace may delete a word, or nothing at all.
     if (i == m_checkedLine)
         DoneLength = std::min(DoneLength, int(commonPrefix(m_checkedText, typed)));
     DoneLength = std::min(DoneLength, CurLength);
@@ -105,14 +104,6 @@ bool LineChecker::keyDown(int, int key) const
     default:
         return false;
     }
-}
-
-void LineChecker::keyPress(int i, int code)
-{
-    if (code != backspace)
-        return;
-    CurLength = std::max(0, int(m_lines.typedText(i).size()) - 1);
-    DoneLength = CurLength;
 }
 
 void LineChecker::mouseUp(int i)

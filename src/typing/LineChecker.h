@@ -36,7 +36,6 @@ public:
     void change(int i);
     // Returns true when the key is to be cancelled.
     bool keyDown(int i, int key) const;
-    void keyPress(int i, int code);
     void mouseUp(int i);
     void typingGotFocus(int i);
     // Handler of the reference line i.

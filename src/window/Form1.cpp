@@ -163,7 +163,6 @@ void Form1::connectLine(LineBox* box, bool typing)
         if (m_checker.keyDown(b->index(), *key))
             *key = 0;
     });
-    connect(box, &LineBox::keyPress, this, [this](LineBox* b, int* code) { m_checker.keyPress(b->index(), *code); });
     connect(box, &LineBox::mouseUp, this, [this](LineBox* b) { m_checker.mouseUp(b->index()); });
     connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.typingGotFocus(b->index()); });
     // Input goes only at the end of the line: a selection made from the keyboard (Select All) is

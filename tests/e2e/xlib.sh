@@ -83,13 +83,15 @@ focus_window() {
     sleep 0.3
 }
 
-# wait_for_exit SECONDS: true once the program has ended.
+# wait_for_exit SECONDS: true once the program has ended, with exit status 0 (a sanitizer's
+# report makes it non-zero).
 wait_for_exit() {
-    local i
+    local i status=0
     for i in $(seq $(($1 * 10))); do
         if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
-            wait "$PROGRAM_PID" 2>/dev/null || true
+            wait "$PROGRAM_PID" 2>/dev/null || status=$?
             PROGRAM_PID=
+            [ "$status" -eq 0 ] || fail "the program ended with status $status"
             return 0
         fi
         sleep 0.1

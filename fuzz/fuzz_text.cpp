@@ -1,0 +1,93 @@
+// Fuzzes decoding, filtering, joining, trimming and dealing. The first four bytes choose the
+// mode, the line width, the number of lines and the size of the pieces the bytes are fed in; the
+// rest is the file.
+
+#include "PracticeText.h"
+#include "TextFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+
+namespace {
+
+void check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "property failed: %s\n", what);
+        std::abort();
+    }
+}
+
+struct Read {
+    QString text;
+    TextDecoder::Encoding encoding;
+};
+
+// The text as load() reads a file: in pieces, with a second pass when it is not UTF-8.
+Read readInPieces(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit, qsizetype piece)
+{
+    TextDecoder::Encoding force = TextDecoder::Encoding::Unknown;
+    for (;;) {
+        TextFile::TextReader reader(mode, limit, force);
+        TextFile::TextReader::Status status = TextFile::TextReader::Status::More;
+        for (qsizetype i = 0; status == TextFile::TextReader::Status::More; i += piece) {
+            status = i >= bytes.size() ? reader.finish()
+                                       : reader.feed(bytes.sliced(i, std::min(piece, bytes.size() - i)));
+        }
+        if (status == TextFile::TextReader::Status::NotUtf8) {
+            check(force == TextDecoder::Encoding::Unknown, "only a guess of UTF-8 is taken back");
+            force = TextDecoder::Encoding::Gbk;
+            continue;
+        }
+        return {reader.text(), reader.encoding()};
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4)
+        return 0;
+    const auto mode = data[0] & 1 ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
+    const int width = 1 + data[1] % 40;
+    const int maxLines = 1 + data[2] % 8;
+    const qsizetype piece = 1 + data[3] % 64;
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data) + 4, qsizetype(size) - 4);
+    const qsizetype limit = qsizetype(width) * maxLines;
+
+    const QString all = TextFile::read(bytes, mode, -1);
+    const Read whole = readInPieces(bytes, mode, limit, std::max<qsizetype>(1, bytes.size()));
+    const QString& text = whole.text;
+    check(text == TextFile::read(bytes, mode, limit), "read() reads as the reader does");
+    // Reading stops once the grid is full, so bytes that are not UTF-8 further on are seen only
+    // when they come in the same piece; then the whole file is GBK. Otherwise pieces change nothing.
+    const Read pieces = readInPieces(bytes, mode, limit, piece);
+    check(pieces.text == text ||
+              (pieces.encoding == TextDecoder::Encoding::Utf8 && whole.encoding == TextDecoder::Encoding::Gbk),
+          "the pieces a file is read in change nothing");
+    check(text == all.left(limit), "stopping early keeps the beginning of the whole text");
+    check(text.size() <= limit, "no more than the grid holds");
+
+    const QChar space = QLatin1Char(' ');
+    check(all.isEmpty() || (all.front() != space && all.back() != space), "trimmed at both ends");
+    for (const QChar c : all)
+        check(PracticeText::filter(mode, c) == c, "every character belongs to the mode");
+
+    const QStringList lines = PracticeText::deal(text, width, maxLines);
+    check(lines.size() == std::min<qsizetype>(maxLines, (text.size() + width - 1) / width), "as many lines as the text fills");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        check(line.size() <= width, "no line longer than the width");
+        check(line.isEmpty() || (line.front() != space && line.back() != space), "each line trimmed");
+        // The line is its stretch of the text less the spaces at its two ends.
+        const QString stretch = text.mid(i * width, width);
+        const qsizetype lead = stretch.indexOf(line);
+        check(line.isEmpty() ? stretch.trimmed().isEmpty() || stretch.count(space) == stretch.size()
+                             : lead >= 0 && stretch.left(lead).count(space) == lead &&
+                                   stretch.mid(lead + line.size()).count(space) == stretch.size() - lead - line.size(),
+              "dealing keeps every character but the spaces at a line's ends");
+    }
+    return 0;
+}
