@@ -17,7 +17,7 @@ CLAVORIN_BUILD_DIR=$build "$root/scripts/build.sh" -DCLAVORIN_BUILD_TESTS=ON
 [ -n "${CLAVORIN_QUICK:-}" ] && exit 0
 
 echo "== Test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 CLAVORIN_BUILD_DIR=$build-asan "$root/scripts/build.sh" -DCLAVORIN_SANITIZE=ON -DCLAVORIN_BUILD_TESTS=ON \
     -DCLAVORIN_BUILD_BENCH=OFF

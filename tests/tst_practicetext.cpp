@@ -277,12 +277,16 @@ void TestPracticeText::unreadable()
     } else if (kind == u"device") {
         path = QStringLiteral("/dev/zero");
     } else if (kind == u"noread") {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file");
         path = write("abc", kind);
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
+    // Root reads every file: as root, the load runs as nobody.
+    const bool asNobody = kind == u"noread" && ::geteuid() == 0;
+    if (asNobody)
+        QCOMPARE(::seteuid(65534), 0);
     const TextFile::Result result = TextFile::load(path, Mode::English, 100);
+    if (asNobody)
+        QCOMPARE(::seteuid(0), 0);
     QCOMPARE(result.status, Status::Unreadable);
     QTEST(result.reason, "reason");
 }

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 
-class QtWindowServices final : public WindowServices {
+class QtWindowServices : public WindowServices {
 public:
     QtWindowServices();
     ~QtWindowServices() override;

@@ -1,0 +1,150 @@
+// Files a person might pick by mistake, through the real loader of the window: each gives text or
+// a clear warning, in bounded memory, and the window stays usable afterwards.
+
+#include "FormFixture.h"
+
+#include <QRandomGenerator>
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+}  // namespace
+
+class TestHostile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void file_data();
+    void file();
+};
+
+void TestHostile::file_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("outcome");  // text, nothing (no usable text), unreadable, any
+
+    QTest::newRow("empty") << "empty" << "mEnglish" << "nothing";
+    QTest::newRow("one byte") << "one" << "mEnglish" << "text";
+    QTest::newRow("NUL bytes only") << "nuls" << "mEnglish" << "nothing";
+    QTest::newRow("random bytes, English") << "random" << "mEnglish" << "any";
+    QTest::newRow("random bytes, Chinese") << "random" << "mChinese" << "any";
+    QTest::newRow("neither UTF-8 nor GBK") << "invalid" << "mChinese" << "nothing";
+    QTest::newRow("a GBK lead byte at the end") << "lead" << "mChinese" << "text";
+    QTest::newRow("1 GiB in one line, text at its start") << "gigaline" << "mEnglish" << "text";
+    QTest::newRow("1 GiB in one line, nothing usable") << "gigaline" << "mChinese" << "nothing";
+    QTest::newRow("100 MiB of spaces") << "spaces" << "mEnglish" << "nothing";
+    QTest::newRow("no permission") << "noread" << "mEnglish" << "unreadable";
+    QTest::newRow("a directory") << "dir" << "mEnglish" << "unreadable";
+    QTest::newRow("a named pipe") << "fifo" << "mEnglish" << "unreadable";
+    QTest::newRow("a path that vanished") << "gone" << "mEnglish" << "unreadable";
+}
+
+void TestHostile::file()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    QFETCH(QString, outcome);
+
+    FormFixture f;
+    const QString path = f.dir.filePath(kind);
+    const std::string native = QFile::encodeName(path).toStdString();
+    QFile file(path);
+    if (kind == u"dir") {
+        QVERIFY(QDir(f.dir.path()).mkdir(kind));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(native.c_str(), 0600), 0);
+    } else if (kind != u"gone") {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == u"one") {
+            file.write("x");
+        } else if (kind == u"nuls") {
+            file.write(QByteArray(5000, '\0'));
+        } else if (kind == u"random") {
+            QRandomGenerator random(7);
+            QByteArray bytes(1 << 16, Qt::Uninitialized);
+            random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+            file.write(bytes);
+        } else if (kind == u"invalid") {
+            // 0x80 and 0xFF lead nothing in either encoding; 0x81 0x30 is half a GB18030 character.
+            file.write(QByteArray::fromHex("80ff8130ff80ff").repeated(100));
+        } else if (kind == u"lead") {
+            file.write(QByteArray::fromHex("d6d0cec4d6"));
+        } else if (kind == u"gigaline") {
+            // Text, then a hole of NUL bytes to 1 GiB: no line break anywhere.
+            file.write(QByteArray("some text ").repeated(6000));
+            QVERIFY(file.resize(qint64(1) << 30));
+        } else if (kind == u"spaces") {
+            const QByteArray block(1 << 20, ' ');
+            for (int i = 0; i < 100; ++i)
+                file.write(block);
+        }
+        file.close();
+        if (kind == u"noread")
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+    }
+
+    resetPeak();
+    const long before = peakResidentKiB();
+    f.services.nextFiles = {path};
+    // Root reads every file: as root, the load runs as nobody.
+    const bool asNobody = kind == u"noread" && ::geteuid() == 0;
+    if (asNobody)
+        QCOMPARE(::seteuid(65534), 0);
+    f.trigger(qPrintable(command));
+    if (asNobody)
+        QCOMPARE(::seteuid(0), 0);
+    const long grewKiB = peakResidentKiB() - before;
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer keeps freed memory in quarantine
+    QVERIFY2(grewKiB < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grewKiB)));
+#endif
+
+    const auto& messages = f.services.messages;
+    if (outcome == u"text" || (outcome == u"any" && messages.isEmpty())) {
+        QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.first().text));
+        QVERIFY(f.form->lineCount() >= 1);
+        const PracticeText::Mode mode = command == u"mEnglish" ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
+        for (int i = 0; i < f.form->lineCount(); ++i) {
+            for (const QChar c : f.form->referenceLine(i)->text())
+                QVERIFY2(PracticeText::filter(mode, c) == c, qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16)));
+        }
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, WindowServices::Exclamation);
+        if (outcome == u"nothing" || outcome == u"any")
+            QCOMPARE(messages[0].text, QStringLiteral("没有可用的文本！"));
+        else
+            QVERIFY(messages[0].text.startsWith(QStringLiteral("无法读取文件“%1”：").arg(path)));
+        QCOMPARE(f.form->lineCount(), 0);
+    }
+
+    // Still usable: another text loads and a run checks what is typed.
+    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    f.trigger("mBegin");
+    FormFixture::type(QStringLiteral("ab"));
+    QCOMPARE(f.form->typingLine(0)->text(), QStringLiteral("ab"));
+    QCOMPARE(f.form->typingLine(0)->charColor(1), QColor(0, 255, 0));
+}
+
+QTEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
