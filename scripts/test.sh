@@ -24,8 +24,9 @@ CLAVORIN_BUILD_DIR=$build-asan "$root/scripts/build.sh" -DCLAVORIN_SANITIZE=ON -
 (cd "$build-asan" && ctest --output-on-failure --timeout 900 -j "$jobs" -C long)
 
 echo "== Fuzzing the text pipeline for ${CLAVORIN_FUZZ_SECONDS:-60} s"
-CC=clang CXX=clang++ CLAVORIN_BUILD_DIR=$build-fuzz "$root/scripts/build.sh" -DCLAVORIN_FUZZ=ON \
-    -DCLAVORIN_BUILD_TESTS=OFF -DCLAVORIN_BUILD_BENCH=OFF
+CC=clang CXX=clang++ cmake -S "$root" -B "$build-fuzz" -G Ninja -DCLAVORIN_FUZZ=ON -DCLAVORIN_BUILD_TESTS=OFF \
+    -DCLAVORIN_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build-fuzz" --target fuzz_text
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp "$root"/fuzz/corpus/* "$corpus"/
@@ -37,4 +38,4 @@ if ls "$corpus"/crash-* "$corpus"/timeout-* "$corpus"/oom-* >/dev/null 2>&1; the
         [ -f "$f" ] && { echo "$f"; base64 -w0 "$f"; echo; }; done
     exit 1
 fi
-echo "1 passed, 0 failed: fuzz_text"
+echo "fuzz: 1 passed, 0 failed"

@@ -114,7 +114,7 @@ void TestHostile::file()
     f.trigger(qPrintable(command));
     if (asNobody)
         QCOMPARE(::seteuid(0), 0);
-    const long grewKiB = peakResidentKiB() - before;
+    [[maybe_unused]] const long grewKiB = peakResidentKiB() - before;
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer keeps freed memory in quarantine
     QVERIFY2(grewKiB < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grewKiB)));
 #endif
