@@ -3,9 +3,8 @@
 #include "HelpText.h"
 #include "Layout.h"
 #include "LineFont.h"
-#include "TextFile.h"
-
 #include "Score.h"
+#include "TextFile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -146,6 +145,7 @@ LineBox* Form1::makeLine(bool typing, int index)
         box->setBackColor(Qt::black);
         box->setForeColor(Qt::white);
     } else {
+        box->setBackColor(formBackColor);
         box->setFocusPolicy(Qt::ClickFocus);
     }
     connectLine(box, typing);
@@ -200,7 +200,6 @@ void Form1::Load()
 
     rText1.append(makeLine(false, 0));
     rText2.append(makeLine(true, 0));
-    rText1[0]->setBackColor(formBackColor);
 
     // The window manager's frame is not known before the window is first shown; see moveEvent.
     layOut(QMargins());
@@ -238,7 +237,6 @@ void Form1::layOut(QMargins frame)
         const int i = int(rText1.size());
         rText1.append(makeLine(false, i));
         rText2.append(makeLine(true, i));
-        rText1[i]->setBackColor(formBackColor);
     }
     const int width = toPixels(grid.scaleWidth);
     const int height = toPixels(lineHeight);
