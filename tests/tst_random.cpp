@@ -74,7 +74,7 @@ Event randomEvent(QRandomGenerator& random)
                                Qt::Key_Return,    Qt::Key_Tab,    Qt::Key_Insert, Qt::Key_K};
     static const int modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
                                     Qt::ControlModifier | Qt::ShiftModifier, Qt::AltModifier};
-    Event e{Event::TypeRight};
+    Event e{Event::TypeRight, 0, 0, 0, {}};
     const int roll = random.bounded(100);
     if (roll < 30) {
         e.kind = Event::TypeRight;
@@ -85,7 +85,7 @@ Event randomEvent(QRandomGenerator& random)
         e.kind = Event::Key;
         e.a = keys[random.bounded(int(std::size(keys)))];
         // Letters only with Ctrl (Select All, cut, copy, paste, undo, Ctrl+K).
-        e.b = e.a >= Qt::Key_A && e.a <= Qt::Key_Z ? Qt::ControlModifier : modifiers[random.bounded(int(std::size(modifiers)))];
+        e.b = e.a >= Qt::Key_A && e.a <= Qt::Key_Z ? int(Qt::ControlModifier) : modifiers[random.bounded(int(std::size(modifiers)))];
     } else if (roll < 56) {
         e.kind = Event::Paste;
         e.text = clipboards[random.bounded(clipboards.size())];
@@ -430,7 +430,7 @@ void TestRandom::walk()
     QList<Event> events;
     events.reserve(count);
     // Start with a loaded text and a run, then anything.
-    events << Event{Event::Load, 0, 0} << Event{Event::Begin};
+    events << Event{Event::Load, 0, 0, 0, {}} << Event{Event::Begin, 0, 0, 0, {}};
     while (events.size() < count)
         events << randomEvent(random);
 
