@@ -15,12 +15,7 @@ shoot() {
     local win
     win=$(wait_for_window '^Clavorin$')
     focus_window "$win"
-    xdotool key alt+c
-    sleep 1
-    xdotool type --delay 20 "chinese-tea-utf8.txt"
-    xdotool key Return
-    wait_for_window "chinese-tea-utf8.txt" >/dev/null
-    focus_window "$win"
+    open_file "$win" alt+c "$(dirname "$program")/chinese-tea-utf8.txt"
     xdotool key alt+b
     sleep 0.3
     # The first line with two wrong characters (公 for 婆, 北 for 南), then a little of the second.

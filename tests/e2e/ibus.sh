@@ -27,12 +27,7 @@ QT_IM_MODULE=ibus start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 
-xdotool key alt+c
-sleep 1
-xdotool type --delay 20 "$E2E_TMP/zh.txt"
-xdotool key Return
-wait_for_window "zh.txt" >/dev/null
-focus_window "$win"
+open_file "$win" alt+c "$E2E_TMP/zh.txt"
 xdotool key alt+b
 sleep 0.3
 
@@ -47,12 +42,8 @@ sleep 0.5
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended while the phrase completed the line"
 xdotool type --delay 30 wen
 xdotool key space
-sleep 0.5
-caption=$(xdotool getwindowname "$win")
+# 69 characters on the first line and 1 on the second, all right.
+caption=$(wait_for_caption "$win" "中文打字考试：正确数=70，正确率=100%，用时=")
 echo "caption: $caption"
-case "$caption" in
-"中文打字考试：正确数=70，正确率=100%，用时="*) ;;
-*) fail "expected 70 right characters at 100% (69 on the first line, 1 on the second): '$caption'" ;;
-esac
 ibus exit 2>/dev/null || true
 echo "PASS: phrases committed through ibus fill a line and move on to the next, each character once"

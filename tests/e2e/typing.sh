@@ -15,13 +15,8 @@ start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 
-xdotool key alt+e
-sleep 1
-xdotool type --delay 20 "english-lighthouse.txt"
-xdotool key Return
-wait_for_window "english-lighthouse.txt" >/dev/null
+open_file "$win" alt+e "$sample"
 echo "loaded: $(xdotool getwindowname "$win")"
-focus_window "$win"
 
 # The practice text: the file's lines joined by one space each, trimmed; 139 columns to a line
 # on a 1024 px screen, each line trimmed of spaces.
@@ -35,18 +30,12 @@ xdotool key alt+b
 sleep 0.3
 xdotool type --delay 15 "$line1"
 xdotool type --delay 15 "$typed2"
-sleep 0.5  # a few ticks
-caption=$(xdotool getwindowname "$win")
-echo "caption: $caption"
 
 right=$((${#line1} + ${#typed2} - 1))
 all=$((${#line1} + ${#typed2}))
 accuracy=$(awk -v n="$right" -v a="$all" 'BEGIN { printf "%.2f", n / a * 100 }' | sed 's/0*$//; s/\.$//')
-expected="英文打字考试：正确数=$right，正确率=$accuracy%，用时="
-case "$caption" in
-"$expected"*) ;;
-*) fail "caption is '$caption', expected it to start with '$expected'" ;;
-esac
+caption=$(wait_for_caption "$win" "英文打字考试：正确数=$right，正确率=$accuracy%，用时=")
+echo "caption: $caption"
 
 xdotool key alt+s
 result=$(wait_for_window '^考试结束$')

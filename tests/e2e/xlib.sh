@@ -57,7 +57,7 @@ start_program() {
 # wait_for_window REGEX: the id of the first visible window whose name matches.
 wait_for_window() {
     local i id
-    for i in $(seq 100); do
+    for i in $(seq 300); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
         if [ -n "$id" ]; then
             echo "$id"
@@ -97,4 +97,37 @@ wait_for_exit() {
         sleep 0.1
     done
     return 1
+}
+
+# open_file MAIN-WINDOW KEY PATH: opens the file dialog with KEY, waits for it, types PATH into it
+# and waits until the main window's caption names the file.
+open_file() {
+    local main=$1 key=$2 path=$3 i id dialog=
+    xdotool key "$key"
+    for i in $(seq 200); do
+        for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            [ "$id" != "$main" ] && dialog=$id
+        done
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no file dialog appeared after $key"
+    focus_window "$dialog"
+    xdotool type --delay 20 "$path"
+    xdotool key Return
+    wait_for_window "$(basename "$path")" >/dev/null
+    focus_window "$main"
+}
+
+# wait_for_caption WINDOW PREFIX: the window's caption once it starts with PREFIX (up to 20 s, for
+# slow builds under the sanitizers); fails with the last caption seen otherwise.
+wait_for_caption() {
+    local i caption=
+    for i in $(seq 200); do
+        caption=$(xdotool getwindowname "$1" 2>/dev/null || true)
+        case "$caption" in "$2"*) echo "$caption"; return 0 ;; esac
+        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended; last caption '$caption'"
+        sleep 0.1
+    done
+    fail "caption is '$caption', expected it to start with '$2'"
 }
