@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Finishing the last line ends the run by itself, as a user meets it in a real X server: the result
+# box opens from inside the keystroke that completed the line, closes with Enter, and the window
+# goes on working (Begin again, type, Stop, Alt+X).
+set -euo pipefail
+program=${1:?usage: finish.sh PATH-TO-CLAVORIN}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xlib.sh"
+
+printf 'hello world\n' >"$E2E_TMP/short.txt"
+start_x 1024x768
+start_program "$program"
+win=$(wait_for_window '^Clavorin$')
+focus_window "$win"
+open_file "$win" alt+e "$E2E_TMP/short.txt"
+
+xdotool key alt+b
+sleep 0.3
+xdotool type --delay 30 "hello worlx"
+result=$(wait_for_window '^考试结束$')
+focus_window "$result"
+xdotool key Return
+sleep 0.5
+
+focus_window "$win"
+xdotool key alt+b
+sleep 0.3
+xdotool type --delay 30 "hel"
+caption=$(wait_for_caption "$win" "英文打字考试：正确数=3，正确率=100%，")
+echo "second run: $caption"
+xdotool key alt+s
+result=$(wait_for_window '^考试结束$')
+focus_window "$result"
+xdotool key Return
+sleep 0.3
+focus_window "$win"
+xdotool key alt+x
+wait_for_exit 10 || fail "Alt+X did not end the program"
+echo "PASS: the last line ended the run, and the window went on working"
