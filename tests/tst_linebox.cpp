@@ -50,6 +50,7 @@ private Q_SLOTS:
     void mouseUpAfterCaretIsPlaced();
     void middleClickDoesNotPaste();
     void gotFocus();
+    void preeditIsDrawnPlain();
 
 private:
     QWidget* m_window = nullptr;
@@ -280,6 +281,37 @@ void TestLineBox::gotFocus()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(other->cursorWidth(), 1);
     QCOMPARE(m_box->cursorWidth(), 0);
+}
+
+void TestLineBox::preeditIsDrawnPlain()
+{
+    // A composition after a green character must not look green (checked right) before it is
+    // committed.
+    m_box->setBackColor(Qt::black);
+    m_box->setForeColor(Qt::white);
+    m_box->setText(QStringLiteral("ab"));
+    m_box->setCharColor(0, 2, QColor(0, 255, 0));
+    m_box->setSelStart(2);
+    const int left = m_box->cursorRect().left() + 1;  // where the composition begins
+    // As input methods send it: underlined, with the caret at its end.
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    QInputMethodEvent event(QStringLiteral("MMMM"), {{QInputMethodEvent::TextFormat, 0, 4, underline},
+                                                     {QInputMethodEvent::Cursor, 4, 1, {}}});
+    QApplication::sendEvent(m_box, &event);
+    QCOMPARE(m_box->text(), QStringLiteral("ab"));
+    const QImage image = m_box->viewport()->grab().toImage();
+    int green = 0;
+    int white = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = std::max(0, left); x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            green += c.green() > 160 && c.red() < 100 && c.blue() < 100;
+            white += c.red() > 100 && qAbs(c.red() - c.green()) < 30 && qAbs(c.red() - c.blue()) < 30;
+        }
+    }
+    QCOMPARE(green, 0);
+    QVERIFY(white > 0);
 }
 
 QTEST_MAIN(TestLineBox)

@@ -208,7 +208,22 @@ void LineBox::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     ++inputMethodDepth;
-    QTextEdit::inputMethodEvent(event);
+    if (event->preeditString().isEmpty()) {
+        QTextEdit::inputMethodEvent(event);
+    } else {
+        // A composition is drawn over the format of the character before it, and a green one
+        // would read as already right: it is shown in the line's plain colour until committed.
+        // The input method's own formats (underline) come from the caret's format, kept plain.
+        setCurrentCharFormat(QTextCharFormat());
+        QTextCharFormat plain;
+        plain.setForeground(foreColor());
+        QList<QInputMethodEvent::Attribute> attributes = event->attributes();
+        attributes.prepend({QInputMethodEvent::TextFormat, 0, int(event->preeditString().size()), plain});
+        QInputMethodEvent neutral(event->preeditString(), attributes);
+        neutral.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
+        QTextEdit::inputMethodEvent(&neutral);
+        event->setAccepted(neutral.isAccepted());
+    }
     --inputMethodDepth;
 }
 
