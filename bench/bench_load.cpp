@@ -1,6 +1,7 @@
 // Load time and peak memory of practice files of 1 MB, 100 MB and 1 GB, with usable text at the
 // start and with none, for a full 1920 x 1080 grid (29 lines of 261 columns).
 
+#include "ProcessStatus.h"
 #include "TextFile.h"
 
 #include <QElapsedTimer>
@@ -8,27 +9,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace {
-
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    // Writing 5 to clear_refs resets the peak resident size (Linux 4.0 and later).
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 bool generate(const QString& path, qint64 size, const QByteArray& pattern)
 {
@@ -71,13 +53,13 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "bench_load: cannot write %lld MiB\n", static_cast<long long>(mib));
                 return 1;
             }
-            resetPeak();
-            const long before = peakResidentKiB();
+            resetPeakResident();
+            const long before = processStatusKiB("VmHWM:");
             QElapsedTimer timer;
             timer.start();
             const TextFile::Result result = TextFile::load(path, c.mode, limit);
             const double ms = timer.nsecsElapsed() / 1e6;
-            const long peak = peakResidentKiB();
+            const long peak = processStatusKiB("VmHWM:");
             std::printf("%-10s %-22s %10s %12.1f %12.1f   (read %lld MiB, status %d, baseline %.1f MiB)\n",
                         qPrintable(QStringLiteral("%1 MiB").arg(mib)), c.what, "English", ms, peak / 1024.0,
                         static_cast<long long>(result.bytesRead >> 20), static_cast<int>(result.status),

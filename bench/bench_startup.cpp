@@ -3,6 +3,7 @@
 // (offscreen when there is no display).
 
 #include "Form1.h"
+#include "ProcessStatus.h"
 #include "QtWindowServices.h"
 
 #include <QAction>
@@ -11,22 +12,9 @@
 #include <QTest>
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 #include <sys/resource.h>
 
 namespace {
-
-long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(std::string(field).size()));
-    }
-    return -1;
-}
 
 double cpuSeconds()
 {
@@ -62,12 +50,12 @@ int main(int argc, char* argv[])
         return 1;
     const double shownMs = sinceStart.nsecsElapsed() / 1e6;
     QTest::qWait(500);
-    const long idleKiB = statusKiB("VmRSS:");
+    const long idleKiB = processStatusKiB("VmRSS:");
 
     form.command(QStringLiteral("mEnglish"))->trigger();
     form.command(QStringLiteral("mBegin"))->trigger();
     QTest::qWait(200);
-    const long loadedKiB = statusKiB("VmRSS:");
+    const long loadedKiB = processStatusKiB("VmRSS:");
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();

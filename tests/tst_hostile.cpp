@@ -2,33 +2,13 @@
 // a clear warning, in bounded memory, and the window stays usable afterwards.
 
 #include "FormFixture.h"
+#include "ProcessStatus.h"
 
 #include <QRandomGenerator>
 
-#include <fstream>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-}  // namespace
 
 class TestHostile : public QObject {
     Q_OBJECT
@@ -104,8 +84,8 @@ void TestHostile::file()
             QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
     }
 
-    resetPeak();
-    const long before = peakResidentKiB();
+    resetPeakResident();
+    const long before = processStatusKiB("VmHWM:");
     f.services.nextFiles = {path};
     // Root reads every file: as root, the load runs as nobody.
     const bool asNobody = kind == u"noread" && ::geteuid() == 0;
@@ -114,7 +94,7 @@ void TestHostile::file()
     f.trigger(qPrintable(command));
     if (asNobody)
         QCOMPARE(::seteuid(0), 0);
-    [[maybe_unused]] const long grewKiB = peakResidentKiB() - before;
+    [[maybe_unused]] const long grewKiB = processStatusKiB("VmHWM:") - before;
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer keeps freed memory in quarantine
     QVERIFY2(grewKiB < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grewKiB)));
 #endif
