@@ -12,7 +12,7 @@ packages=(
     fcitx5-frontend-qt6  # Chinese input through fcitx5 (ibus support comes with Qt)
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xdotool x11-utils xauth appstream desktop-file-utils ibus ibus-libpinyin dbus
+    packages+=(xvfb xdotool x11-utils xauth appstream desktop-file-utils ibus ibus-libpinyin dbus dbus-daemon
                clang libclang-rt-14-dev)
 fi
 
