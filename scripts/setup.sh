@@ -13,25 +13,38 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
     packages+=(xvfb xdotool x11-utils xauth appstream desktop-file-utils ibus ibus-libpinyin dbus dbus-daemon
-               clang libclang-rt-14-dev)
+               clang)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "installed" ] || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+updated=
+install_missing() {
+    local missing=() p status
+    for p in "$@"; do
+        status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+        [ "$status" = "installed" ] || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
 
-echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-    sudo=()
-elif command -v sudo >/dev/null; then
-    sudo=(sudo)
-else
-    echo "setup: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
-    exit 1
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || {
+            echo "setup: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+            exit 1
+        }
+        sudo=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    if [ -z "$updated" ]; then
+        "${sudo[@]}" apt-get update -q
+        updated=1
+    fi
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+if [ "${1:-}" = "--test" ]; then
+    # libFuzzer comes with the runtime of the distribution's clang, whichever version that is.
+    version=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n1)
+    install_missing "libclang-rt-$version-dev"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
