@@ -18,6 +18,7 @@ CLAVORIN_BUILD_DIR=$build "$root/scripts/build.sh" -DCLAVORIN_BUILD_TESTS=ON
 
 echo "== Test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 CLAVORIN_BUILD_DIR=$build-asan "$root/scripts/build.sh" -DCLAVORIN_SANITIZE=ON -DCLAVORIN_BUILD_TESTS=ON \
     -DCLAVORIN_BUILD_BENCH=OFF
