@@ -36,15 +36,15 @@ void LineChecker::change(int i)
         return;
 
     const QString reference = m_lines.referenceText(i);
+    const QString typed = m_lines.typedText(i);
     const int r = int(reference.size());
-    if (m_lines.typedText(i).size() > r) {
+    if (typed.size() > r) {
         // The cut is a change of its own, handled in full (checked, and passed on if complete)
         // before the write returns; checking again here would beep twice for the same character.
         m_lines.cutTyped(i, r);
         return;
     }
 
-    const QString typed = m_lines.typedText(i);
     CurLength = int(typed.size());
     // However the text got shorter or was altered (Backspace, a word deleted at once, an input
     // method's correction), only its unchanged beginning counts as checked. This follows what the
