@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -52,6 +53,11 @@ void QtWindowServices::message(QWidget* parent, const QString& text, Icon icon, 
                     title.isEmpty() ? applicationTitle() : title, displayText(text),
                     QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    // A one-line message (the result of a run) stays on one line rather than breaking mid-figure.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setWordWrap(false);
+    }
     box.exec();
 }
 
