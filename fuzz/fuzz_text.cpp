@@ -6,8 +6,8 @@
 #include "TextFile.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -32,8 +32,8 @@ Read readInPieces(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit
         TextFile::TextReader reader(mode, limit, force);
         TextFile::TextReader::Status status = TextFile::TextReader::Status::More;
         for (qsizetype i = 0; status == TextFile::TextReader::Status::More; i += piece) {
-            status = i >= bytes.size() ? reader.finish()
-                                       : reader.feed(bytes.sliced(i, std::min(piece, bytes.size() - i)));
+            status =
+                i >= bytes.size() ? reader.finish() : reader.feed(bytes.sliced(i, std::min(piece, bytes.size() - i)));
         }
         if (status == TextFile::TextReader::Status::NotUtf8) {
             check(force == TextDecoder::Encoding::Unknown, "only a guess of UTF-8 is taken back");
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(PracticeText::filter(mode, c) == c, "every character belongs to the mode");
 
     const QStringList lines = PracticeText::deal(text, width, maxLines);
-    check(lines.size() == std::min<qsizetype>(maxLines, (text.size() + width - 1) / width), "as many lines as the text fills");
+    check(lines.size() == std::min<qsizetype>(maxLines, (text.size() + width - 1) / width),
+          "as many lines as the text fills");
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         check(line.size() <= width, "no line longer than the width");

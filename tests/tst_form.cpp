@@ -128,10 +128,10 @@ void TestForm::menu()
                                QStringLiteral("b4"),       QStringLiteral("mStop"),    QStringLiteral("b5"),
                                QStringLiteral("mExit"),    QStringLiteral("b6"),       QStringLiteral("mHelp"),
                                QStringLiteral("b7")};
-    const QStringList captions = {QStringLiteral("◆"),       QStringLiteral("英文(&E)"), QStringLiteral("◆"),
-                                  QStringLiteral("中文(&C)"), QStringLiteral("◆"),       QStringLiteral("开始(&B)"),
-                                  QStringLiteral("◆"),       QStringLiteral("停止(&S)"), QStringLiteral("◆"),
-                                  QStringLiteral("退出(&X)"), QStringLiteral("◆"),       QStringLiteral("帮助(&H)"),
+    const QStringList captions = {QStringLiteral("◆"),        QStringLiteral("英文(&E)"), QStringLiteral("◆"),
+                                  QStringLiteral("中文(&C)"), QStringLiteral("◆"),        QStringLiteral("开始(&B)"),
+                                  QStringLiteral("◆"),        QStringLiteral("停止(&S)"), QStringLiteral("◆"),
+                                  QStringLiteral("退出(&X)"), QStringLiteral("◆"),        QStringLiteral("帮助(&H)"),
                                   QStringLiteral("◆")};
     const QList<bool> enabled = {false, true, false, true, false, false, false, false, false, true, false, true, false};
     QCOMPARE(items.size(), 13);

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 class TestHostile : public QObject {
     Q_OBJECT
 
@@ -24,20 +23,48 @@ void TestHostile::file_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("outcome");  // text, nothing (no usable text), unreadable, any
 
-    QTest::newRow("empty") << "empty" << "mEnglish" << "nothing";
-    QTest::newRow("one byte") << "one" << "mEnglish" << "text";
-    QTest::newRow("NUL bytes only") << "nuls" << "mEnglish" << "nothing";
-    QTest::newRow("random bytes, English") << "random" << "mEnglish" << "any";
-    QTest::newRow("random bytes, Chinese") << "random" << "mChinese" << "any";
-    QTest::newRow("neither UTF-8 nor GBK") << "invalid" << "mChinese" << "nothing";
-    QTest::newRow("a GBK lead byte at the end") << "lead" << "mChinese" << "text";
-    QTest::newRow("1 GiB in one line, text at its start") << "gigaline" << "mEnglish" << "text";
-    QTest::newRow("1 GiB in one line, nothing usable") << "gigaline" << "mChinese" << "nothing";
-    QTest::newRow("100 MiB of spaces") << "spaces" << "mEnglish" << "nothing";
-    QTest::newRow("no permission") << "noread" << "mEnglish" << "unreadable";
-    QTest::newRow("a directory") << "dir" << "mEnglish" << "unreadable";
-    QTest::newRow("a named pipe") << "fifo" << "mEnglish" << "unreadable";
-    QTest::newRow("a path that vanished") << "gone" << "mEnglish" << "unreadable";
+    QTest::newRow("empty") << "empty"
+                           << "mEnglish"
+                           << "nothing";
+    QTest::newRow("one byte") << "one"
+                              << "mEnglish"
+                              << "text";
+    QTest::newRow("NUL bytes only") << "nuls"
+                                    << "mEnglish"
+                                    << "nothing";
+    QTest::newRow("random bytes, English") << "random"
+                                           << "mEnglish"
+                                           << "any";
+    QTest::newRow("random bytes, Chinese") << "random"
+                                           << "mChinese"
+                                           << "any";
+    QTest::newRow("neither UTF-8 nor GBK") << "invalid"
+                                           << "mChinese"
+                                           << "nothing";
+    QTest::newRow("a GBK lead byte at the end") << "lead"
+                                                << "mChinese"
+                                                << "text";
+    QTest::newRow("1 GiB in one line, text at its start") << "gigaline"
+                                                          << "mEnglish"
+                                                          << "text";
+    QTest::newRow("1 GiB in one line, nothing usable") << "gigaline"
+                                                       << "mChinese"
+                                                       << "nothing";
+    QTest::newRow("100 MiB of spaces") << "spaces"
+                                       << "mEnglish"
+                                       << "nothing";
+    QTest::newRow("no permission") << "noread"
+                                   << "mEnglish"
+                                   << "unreadable";
+    QTest::newRow("a directory") << "dir"
+                                 << "mEnglish"
+                                 << "unreadable";
+    QTest::newRow("a named pipe") << "fifo"
+                                  << "mEnglish"
+                                  << "unreadable";
+    QTest::newRow("a path that vanished") << "gone"
+                                          << "mEnglish"
+                                          << "unreadable";
 }
 
 void TestHostile::file()
@@ -103,10 +130,12 @@ void TestHostile::file()
     if (outcome == u"text" || (outcome == u"any" && messages.isEmpty())) {
         QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.first().text));
         QVERIFY(f.form->lineCount() >= 1);
-        const PracticeText::Mode mode = command == u"mEnglish" ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
+        const PracticeText::Mode mode =
+            command == u"mEnglish" ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
         for (int i = 0; i < f.form->lineCount(); ++i) {
             for (const QChar c : f.form->referenceLine(i)->text())
-                QVERIFY2(PracticeText::filter(mode, c) == c, qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16)));
+                QVERIFY2(PracticeText::filter(mode, c) == c,
+                         qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16)));
         }
     } else {
         QCOMPARE(messages.size(), 1);

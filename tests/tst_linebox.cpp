@@ -93,8 +93,8 @@ void TestLineBox::change_data()
         QApplication::sendEvent(b, &event);
     }) << 1 << "abé";
     QTest::newRow("tab is text") << "a" << false << key(Qt::Key_Tab) << 1 << "a\t";
-    QTest::newRow("program writes text")
-        << "ab" << false << Action([](LineBox* b) { b->setText(QStringLiteral("xyz")); }) << 1 << "xyz";
+    QTest::newRow("program writes text") << "ab" << false
+                                         << Action([](LineBox* b) { b->setText(QStringLiteral("xyz")); }) << 1 << "xyz";
     QTest::newRow("program writes the same text")
         << "ab" << false << Action([](LineBox* b) { b->setText(QStringLiteral("ab")); }) << 0 << "ab";
     QTest::newRow("program empties a locked line")
@@ -104,14 +104,14 @@ void TestLineBox::change_data()
         << "abcdef";
     QTest::newRow("input method commits a phrase")
         << "" << false << Action([](LineBox* b) { commit(b, QStringLiteral("你好世界")); }) << 1 << "你好世界";
-    QTest::newRow("preedit is not text")
-        << "a" << false << Action([](LineBox* b) { preedit(b, QStringLiteral("ni")); }) << 0 << "a";
+    QTest::newRow("preedit is not text") << "a" << false << Action([](LineBox* b) { preedit(b, QStringLiteral("ni")); })
+                                         << 0 << "a";
     QTest::newRow("program cuts the line")
         << "abcdef" << true << Action([](LineBox* b) { b->truncate(4); }) << 1 << "abcd";
     QTest::newRow("program cuts nothing")
         << "abcd" << false << Action([](LineBox* b) { b->truncate(4); }) << 0 << "abcd";
-    QTest::newRow("colouring")
-        << "abc" << false << Action([](LineBox* b) { b->setCharColor(0, 3, Qt::green); }) << 0 << "abc";
+    QTest::newRow("colouring") << "abc" << false << Action([](LineBox* b) { b->setCharColor(0, 3, Qt::green); }) << 0
+                               << "abc";
     QTest::newRow("colouring the selection") << "abc" << false << Action([](LineBox* b) {
         b->setSelStart(1);
         b->setSelLength(2);
@@ -127,8 +127,8 @@ void TestLineBox::change_data()
     }) << 1 << "abcd";
     QTest::newRow("locked: typing") << "ab" << true << key(Qt::Key_C) << 0 << "ab";
     QTest::newRow("locked: backspace") << "ab" << true << key(Qt::Key_Backspace) << 0 << "ab";
-    QTest::newRow("locked: paste")
-        << "ab" << true << Action([](LineBox* b) { paste(b, QStringLiteral("c")); }) << 0 << "ab";
+    QTest::newRow("locked: paste") << "ab" << true << Action([](LineBox* b) { paste(b, QStringLiteral("c")); }) << 0
+                                   << "ab";
     QTest::newRow("locked: input method commit")
         << "ab" << true << Action([](LineBox* b) { commit(b, QStringLiteral("中")); }) << 0 << "ab";
 }
@@ -162,10 +162,8 @@ void TestLineBox::keyDownCancels_data()
         {"Right", Qt::Key_Right},   {"Down", Qt::Key_Down},
     };
     const QVector<std::pair<const char*, Qt::KeyboardModifiers>> modifiers = {
-        {"", Qt::NoModifier},
-        {"Shift+", Qt::ShiftModifier},
-        {"Ctrl+", Qt::ControlModifier},
-        {"Ctrl+Shift+", Qt::ControlModifier | Qt::ShiftModifier},
+        {"", Qt::NoModifier},           {"Shift+", Qt::ShiftModifier},
+        {"Ctrl+", Qt::ControlModifier}, {"Ctrl+Shift+", Qt::ControlModifier | Qt::ShiftModifier},
         {"Alt+", Qt::AltModifier},
     };
     for (const auto& [modName, mod] : modifiers) {
@@ -197,9 +195,8 @@ void TestLineBox::keyPressComesBeforeTheEdit()
 {
     m_box->setText(QStringLiteral("abc"));
     QStringList seen;
-    connect(m_box, &LineBox::keyPress, this, [&](LineBox* b, int* code) {
-        seen << QStringLiteral("%1:%2").arg(*code).arg(b->text());
-    });
+    connect(m_box, &LineBox::keyPress, this,
+            [&](LineBox* b, int* code) { seen << QStringLiteral("%1:%2").arg(*code).arg(b->text()); });
     QTest::keyClick(m_box, Qt::Key_Backspace);
     QTest::keyClick(m_box, Qt::Key_X);
     QCOMPARE(seen, QStringList({QStringLiteral("8:abc"), QStringLiteral("120:ab")}));
@@ -296,8 +293,8 @@ void TestLineBox::preeditIsDrawnPlain()
     // As input methods send it: underlined, with the caret at its end.
     QTextCharFormat underline;
     underline.setFontUnderline(true);
-    QInputMethodEvent event(QStringLiteral("MMMM"), {{QInputMethodEvent::TextFormat, 0, 4, underline},
-                                                     {QInputMethodEvent::Cursor, 4, 1, {}}});
+    QInputMethodEvent event(QStringLiteral("MMMM"),
+                            {{QInputMethodEvent::TextFormat, 0, 4, underline}, {QInputMethodEvent::Cursor, 4, 1, {}}});
     QApplication::sendEvent(m_box, &event);
     QCOMPARE(m_box->text(), QStringLiteral("ab"));
     const QImage image = m_box->viewport()->grab().toImage();

@@ -29,7 +29,8 @@ Snapshot snapshot(const Form1& form)
     Snapshot s{form.textMode(), form.lineCount(), form.windowTitle(), {}, {}, false, false};
     for (int i = 0; i < form.maxLines(); ++i) {
         s.references << form.referenceLine(i)->text();
-        s.visible << QStringLiteral("%1%2").arg(form.referenceLine(i)->isVisible()).arg(form.typingLine(i)->isVisible());
+        s.visible
+            << QStringLiteral("%1%2").arg(form.referenceLine(i)->isVisible()).arg(form.typingLine(i)->isVisible());
     }
     s.begin = form.command(QStringLiteral("mBegin"))->isEnabled();
     s.stop = form.command(QStringLiteral("mStop"))->isEnabled();
@@ -91,7 +92,8 @@ void TestLoad::englishText()
 {
     const int width = m_form->lineWidth();
     QVERIFY(m_form->maxLines() >= 3);
-    const QString path = write(QByteArray(width, 'a') + "\n" + QByteArray(width / 2, 'b') + "\n", QStringLiteral("en.txt"));
+    const QString path =
+        write(QByteArray(width, 'a') + "\n" + QByteArray(width / 2, 'b') + "\n", QStringLiteral("en.txt"));
     load("mEnglish", path);
 
     QVERIFY(m_services.messages.isEmpty());

@@ -128,19 +128,19 @@ void TestPracticeText::load_data()
         return list;
     };
 
-    QTest::newRow("en: lines joined by one space, CR LF") << QByteArray("ab\r\ncd\r\n") << en << 20 << 5 << L({u"ab cd"});
+    QTest::newRow("en: lines joined by one space, CR LF")
+        << QByteArray("ab\r\ncd\r\n") << en << 20 << 5 << L({u"ab cd"});
     QTest::newRow("en: LF ends a line") << QByteArray("ab\ncd\n") << en << 20 << 5 << L({u"ab cd"});
     QTest::newRow("en: CR ends a line") << QByteArray("ab\rcd") << en << 20 << 5 << L({u"ab cd"});
-    QTest::newRow("en: CR, CR LF, LF mixed") << QByteArray("a\rb\r\nc\nd\r\r\ne") << en << 20 << 5
-                                              << L({u"a b c d  e"});
+    QTest::newRow("en: CR, CR LF, LF mixed")
+        << QByteArray("a\rb\r\nc\nd\r\r\ne") << en << 20 << 5 << L({u"a b c d  e"});
     QTest::newRow("en: a blank line adds a space") << QByteArray("ab\r\n\r\ncd") << en << 20 << 5 << L({u"ab  cd"});
-    QTest::newRow("en: spaces at the end of a line stay") << QByteArray("ab  \ncd") << en << 20 << 5
-                                                          << L({u"ab   cd"});
+    QTest::newRow("en: spaces at the end of a line stay") << QByteArray("ab  \ncd") << en << 20 << 5 << L({u"ab   cd"});
     QTest::newRow("en: text trimmed at both ends") << QByteArray("   ab \n\n\n") << en << 20 << 5 << L({u"ab"});
-    QTest::newRow("en: cut every W, spaces at a cut trimmed") << QByteArray("abcd efghij") << en << 5 << 5
-                                                              << L({u"abcd", u"efghi", u"j"});
-    QTest::newRow("en: a cut of spaces only is an empty line") << QByteArray("ab     cd") << en << 2 << 9
-                                                               << L({u"ab", u"", u"", u"c", u"d"});
+    QTest::newRow("en: cut every W, spaces at a cut trimmed")
+        << QByteArray("abcd efghij") << en << 5 << 5 << L({u"abcd", u"efghi", u"j"});
+    QTest::newRow("en: a cut of spaces only is an empty line")
+        << QByteArray("ab     cd") << en << 2 << 9 << L({u"ab", u"", u"", u"c", u"d"});
     QTest::newRow("en: tab is a single-byte character") << QByteArray("a\tb") << en << 20 << 5 << L({u"a\tb"});
     QTest::newRow("en: NUL dropped") << QByteArray("a\0b", 3) << en << 20 << 5 << L({u"ab"});
     QTest::newRow("en: Chinese dropped") << QByteArray("a中b") << en << 20 << 5 << L({u"ab"});
@@ -154,27 +154,23 @@ void TestPracticeText::load_data()
     QTest::newRow("zh: GBK") << hex("d6d0 cec4") << zh << 20 << 5 << L({u"中文"});
     QTest::newRow("zh: GBK, ASCII dropped, fullwidth punctuation kept")
         << QByteArray("ab ") + hex("d6d0") + QByteArray(", .") + hex("a1a3") << zh << 20 << 5 << L({u"中。"});
-    QTest::newRow("zh: ideographic space becomes a fullwidth comma") << hex("d6d0 a1a1 cec4") << zh << 20 << 5
-                                                                     << L({u"中，文"});
-    QTest::newRow("zh: lines run together") << hex("d6d0 0d0a cec4 0a c4e3 0d bac3") << zh << 20 << 5
-                                            << L({u"中文你好"});
-    QTest::newRow("zh: cut every W") << hex("d6d0 cec4 c4e3 bac3 b2e2") << zh << 2 << 5
-                                     << L({u"中文", u"你好", u"测"});
+    QTest::newRow("zh: ideographic space becomes a fullwidth comma")
+        << hex("d6d0 a1a1 cec4") << zh << 20 << 5 << L({u"中，文"});
+    QTest::newRow("zh: lines run together")
+        << hex("d6d0 0d0a cec4 0a c4e3 0d bac3") << zh << 20 << 5 << L({u"中文你好"});
+    QTest::newRow("zh: cut every W") << hex("d6d0 cec4 c4e3 bac3 b2e2") << zh << 2 << 5 << L({u"中文", u"你好", u"测"});
     QTest::newRow("zh: ASCII only") << QByteArray("abc, def.\r\n") << zh << 20 << 5 << QStringList();
     QTest::newRow("zh: UTF-8") << QByteArray("中文") << zh << 20 << 5 << L({u"中文"});
     QTest::newRow("zh: UTF-8 with mark") << hex("efbbbf e4b8ad e69687") << zh << 20 << 5 << L({u"中文"});
     QTest::newRow("zh: UTF-16LE with mark") << hex("fffe 2d4e 0d00 0a00 8765") << zh << 20 << 5 << L({u"中文"});
     QTest::newRow("zh: UTF-16BE with mark") << hex("feff 4e2d 6587") << zh << 20 << 5 << L({u"中文"});
     QTest::newRow("zh: UTF-16 odd last byte dropped") << hex("fffe 2d4e 87") << zh << 20 << 5 << L({u"中"});
-    QTest::newRow("zh: invalid GBK bytes dropped") << hex("d6d0 ff 8130 80 cec4") << zh << 20 << 5
-                                                   << L({u"中文"});
-    QTest::newRow("zh: truncated GBK character at the end") << hex("d6d0 cec4 c4") << zh << 20 << 5
-                                                            << L({u"中文"});
-    QTest::newRow("zh: truncated UTF-8 character at the end") << hex("e4b8ad e696") << zh << 20 << 5
-                                                              << L({u"中"});
+    QTest::newRow("zh: invalid GBK bytes dropped") << hex("d6d0 ff 8130 80 cec4") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: truncated GBK character at the end") << hex("d6d0 cec4 c4") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: truncated UTF-8 character at the end") << hex("e4b8ad e696") << zh << 20 << 5 << L({u"中"});
     QTest::newRow("zh: outside the BMP dropped") << QByteArray("中😀文") << zh << 20 << 5 << L({u"中文"});
-    QTest::newRow("zh: replacement character never shown") << QByteArray("中\xef\xbf\xbd文") << zh << 20 << 5
-                                                            << L({u"中文"});
+    QTest::newRow("zh: replacement character never shown")
+        << QByteArray("中\xef\xbf\xbd文") << zh << 20 << 5 << L({u"中文"});
     QTest::newRow("zh: only a mark") << hex("efbbbf") << zh << 20 << 5 << QStringList();
 }
 
@@ -209,10 +205,13 @@ void TestPracticeText::decodingDoesNotDependOnChunks_data()
     QTest::newRow("GBK") << hex("61 d6d0 cec4 62 a1a1") << QStringLiteral("a中文b\u3000");
     // Invalid bytes come out as NUL (dropped later); the bytes after them decode as usual.
     // d6 d6 is a character; d0 before ff is a lead byte without a trail; ff alone is no character.
-    QTest::newRow("GBK with invalid bytes") << hex("d6d0 8130 d6d6 d0ff 63") << QString::fromUtf16(u"中\0" "0种\0c", 6);
+    QTest::newRow("GBK with invalid bytes") << hex("d6d0 8130 d6d6 d0ff 63")
+                                            << QString::fromUtf16(u"中\0"
+                                                                  "0种\0c",
+                                                                  6);
     QTest::newRow("GBK with a trail byte in ASCII range") << hex("8140 8140 40") << QStringLiteral("丂丂@");
-    QTest::newRow("UTF-8 sequences broken by the next lead byte") << hex("efbbbf e4b8 05 efbb e4b8ad efbb")
-                                                                  << QString::fromUtf16(u"\u0005中");
+    QTest::newRow("UTF-8 sequences broken by the next lead byte")
+        << hex("efbbbf e4b8 05 efbb e4b8ad efbb") << QString::fromUtf16(u"\u0005中");
     QTest::newRow("UTF-8 byte-order mark inside the text") << hex("efbbbf 61 efbbbf 62") << QStringLiteral("a\uFEFFb");
 }
 

@@ -19,19 +19,19 @@ namespace {
 
 struct Event {
     enum Kind {
-        TypeRight,   // the next character of the line as a key (English) or a commit (Chinese)
-        TypeWrong,   // a printable key
-        Key,         // a editing or navigation key with modifiers: a = Qt::Key, b = modifiers
-        Paste,       // text = clipboard
-        Commit,      // input method commits text; a = how many right characters it starts with
-        Preedit,     // input method shows text
-        Click,       // a = line, b = 0 reference / 1 typing, c = character
-        DoubleClick, // same
-        Drag,        // same, dragging from c to c + 3
+        TypeRight,    // the next character of the line as a key (English) or a commit (Chinese)
+        TypeWrong,    // a printable key
+        Key,          // a editing or navigation key with modifiers: a = Qt::Key, b = modifiers
+        Paste,        // text = clipboard
+        Commit,       // input method commits text; a = how many right characters it starts with
+        Preedit,      // input method shows text
+        Click,        // a = line, b = 0 reference / 1 typing, c = character
+        DoubleClick,  // same
+        Drag,         // same, dragging from c to c + 3
         Begin,
         Stop,
-        Load,        // a = 0 English / 1 Chinese, b = file (-1: the dialog is cancelled)
-        Tick,        // a = seconds the clock moves on first
+        Load,  // a = 0 English / 1 Chinese, b = file (-1: the dialog is cancelled)
+        Tick,  // a = seconds the clock moves on first
         Help,
     };
     Kind kind;
@@ -45,19 +45,23 @@ const QStringList files = {"en.txt", "zh.txt", "gbk.txt", "mixed.txt", "long.txt
 
 QString describe(const Event& e)
 {
-    static const char* names[] = {"TypeRight", "TypeWrong", "Key", "Paste", "Commit", "Preedit", "Click",
-                                  "DoubleClick", "Drag", "Begin", "Stop", "Load", "Tick", "Help"};
+    static const char* names[] = {"TypeRight",   "TypeWrong", "Key",   "Paste", "Commit", "Preedit", "Click",
+                                  "DoubleClick", "Drag",      "Begin", "Stop",  "Load",   "Tick",    "Help"};
     QString text = e.text;
     text.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     switch (e.kind) {
     case Event::Key:
         return QStringLiteral("Key %1").arg(QKeySequence(e.a | e.b).toString());
     case Event::Load:
-        return QStringLiteral("Load %1 %2").arg(QLatin1String(e.a ? "Chinese" : "English"), e.b < 0 ? QStringLiteral("(cancel)") : files[e.b]);
+        return QStringLiteral("Load %1 %2")
+            .arg(QLatin1String(e.a ? "Chinese" : "English"), e.b < 0 ? QStringLiteral("(cancel)") : files[e.b]);
     case Event::Click:
     case Event::DoubleClick:
     case Event::Drag:
-        return QStringLiteral("%1 %2 line %3 at %4").arg(QLatin1String(names[e.kind]), QLatin1String(e.b ? "typing" : "reference")).arg(e.a).arg(e.c);
+        return QStringLiteral("%1 %2 line %3 at %4")
+            .arg(QLatin1String(names[e.kind]), QLatin1String(e.b ? "typing" : "reference"))
+            .arg(e.a)
+            .arg(e.c);
     default:
         return QStringLiteral("%1 %2 %3 \"%4\"").arg(QLatin1String(names[e.kind])).arg(e.a).arg(e.b).arg(text);
     }
@@ -65,12 +69,12 @@ QString describe(const Event& e)
 
 Event randomEvent(QRandomGenerator& random)
 {
-    static const QStringList clipboards = {"ab", "a\nb", "中文\r\n字", "xyzxyzxyzxyzxyzxyzxyzxyzxyzxyzxyz", "",
-                                           "\t", "x\u2028y", "，。", "abcdef中文字"};
+    static const QStringList clipboards = {
+        "ab", "a\nb", "中文\r\n字", "xyzxyzxyzxyzxyzxyzxyzxyzxyzxyzxyz", "", "\t", "x\u2028y", "，。", "abcdef中文字"};
     static const QStringList strays = {"x", "中", "。", "Q", "文字", "a b", "！"};
-    static const int keys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home,
-                               Qt::Key_End,       Qt::Key_Up,     Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
-                               Qt::Key_A,         Qt::Key_X,      Qt::Key_C,    Qt::Key_V,      Qt::Key_Z,
+    static const int keys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Home,
+                               Qt::Key_End,       Qt::Key_Up,     Qt::Key_Down,   Qt::Key_PageUp, Qt::Key_PageDown,
+                               Qt::Key_A,         Qt::Key_X,      Qt::Key_C,      Qt::Key_V,      Qt::Key_Z,
                                Qt::Key_Return,    Qt::Key_Tab,    Qt::Key_Insert, Qt::Key_K};
     static const int modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
                                     Qt::ControlModifier | Qt::ShiftModifier, Qt::AltModifier};
@@ -85,7 +89,8 @@ Event randomEvent(QRandomGenerator& random)
         e.kind = Event::Key;
         e.a = keys[random.bounded(int(std::size(keys)))];
         // Letters only with Ctrl (Select All, cut, copy, paste, undo, Ctrl+K).
-        e.b = e.a >= Qt::Key_A && e.a <= Qt::Key_Z ? int(Qt::ControlModifier) : modifiers[random.bounded(int(std::size(modifiers)))];
+        e.b = e.a >= Qt::Key_A && e.a <= Qt::Key_Z ? int(Qt::ControlModifier)
+                                                   : modifiers[random.bounded(int(std::size(modifiers)))];
     } else if (roll < 56) {
         e.kind = Event::Paste;
         e.text = clipboards[random.bounded(clipboards.size())];
@@ -199,7 +204,6 @@ public:
     int beeps() const { return f.services.beeps; }
 
 private:
-
     void apply(const Event& e)
     {
         m_linesBefore = f.typed();
@@ -253,7 +257,8 @@ private:
             } else if (e.kind == Event::Drag) {
                 QTest::mouseMove(box->viewport(), FormFixture::pointAt(box, e.c + 3));
             }
-            QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, e.kind == Event::Drag ? FormFixture::pointAt(box, e.c + 3) : from);
+            QTest::mouseRelease(box->viewport(), Qt::LeftButton, {},
+                                e.kind == Event::Drag ? FormFixture::pointAt(box, e.c + 3) : from);
             break;
         }
         case Event::Begin:
@@ -316,7 +321,10 @@ private:
             for (int j = 0; j < typing->length(); ++j) {
                 const QColor expected = typing->text()[j] == reference[j] ? QColor(0, 255, 0) : QColor(255, 0, 0);
                 if (typing->charColor(j) != expected)
-                    return QStringLiteral("line %1, character %2 is coloured %3").arg(i).arg(j).arg(typing->charColor(j).name());
+                    return QStringLiteral("line %1, character %2 is coloured %3")
+                        .arg(i)
+                        .arg(j)
+                        .arg(typing->charColor(j).name());
             }
             // Characters that came in this event: beyond what the line kept of its old text.
             const QString before = m_linesBefore.value(i);
@@ -333,14 +341,19 @@ private:
                 return QStringLiteral("line %1, out of play, is shown").arg(i);
         }
         if (f.services.beeps - m_beepsBefore != wrongAdded)
-            return QStringLiteral("%1 beeps for %2 wrong characters typed").arg(f.services.beeps - m_beepsBefore).arg(wrongAdded);
+            return QStringLiteral("%1 beeps for %2 wrong characters typed")
+                .arg(f.services.beeps - m_beepsBefore)
+                .arg(wrongAdded);
 
         if (running && firstUnfinished >= 0) {
             LineBox* line = form.typingLine(firstUnfinished);
             if (f.focusLine() != line)
                 return QStringLiteral("the focus is not in line %1, the first unfinished").arg(firstUnfinished);
             if (line->selStart() != line->length() || line->selLength() != 0)
-                return QStringLiteral("caret %1 (+%2) is not at the end of line %3").arg(line->selStart()).arg(line->selLength()).arg(firstUnfinished);
+                return QStringLiteral("caret %1 (+%2) is not at the end of line %3")
+                    .arg(line->selStart())
+                    .arg(line->selLength())
+                    .arg(firstUnfinished);
             if (line->isLocked())
                 return "the line to type in is locked";
             if (form.doneLength() > line->length())
@@ -444,7 +457,10 @@ void TestRandom::walk()
     }
     const QList<Event> shortest = shrink(events.first(failedAt + 1));
     QString report = QStringLiteral("seed %1, event %2: %3\nshortest event list that fails (%4 events):\n")
-                         .arg(seed).arg(failedAt).arg(problem).arg(shortest.size());
+                         .arg(seed)
+                         .arg(failedAt)
+                         .arg(problem)
+                         .arg(shortest.size());
     for (const Event& e : shortest)
         report += QStringLiteral("  ") + describe(e) + QLatin1Char('\n');
     report += QStringLiteral("which fails with: ") + Session().run(shortest);

@@ -39,11 +39,13 @@ void TestScore::calc_data()
     row("120 typed, 114 right, after 125 s", lines(114, 6), 1, 1000, 1125,
         u"英文打字考试：正确数=114，正确率=95%，用时=2:5分，速度=55字/分。");
     row("3 typed, 2 right", lines(2, 1), 2, 0, 60, u"中文打字考试：正确数=2，正确率=66.67%，用时=1:0分，速度=2字/分。");
-    row("20 of 21 right", lines(20, 1), 2, 0, 3600, u"中文打字考试：正确数=20，正确率=95.24%，用时=60:0分，速度=0字/分。");
+    row("20 of 21 right", lines(20, 1), 2, 0, 3600,
+        u"中文打字考试：正确数=20，正确率=95.24%，用时=60:0分，速度=0字/分。");
     row("all right", lines(7, 0, 3), 1, 0, 7, u"英文打字考试：正确数=7，正确率=100%，用时=0:7分，速度=60字/分。");
     row("all wrong", lines(0, 4), 1, 0, 60, u"英文打字考试：正确数=0，正确率=0%，用时=1:0分，速度=0字/分。");
     row("negative time", lines(3, 0), 1, 105, 100, u"英文打字考试：正确数=3，正确率=100%，用时=0:-5分，速度=0字/分。");
-    row("minutes of negative time", lines(3, 0), 1, 200, 75, u"英文打字考试：正确数=3，正确率=100%，用时=-2:-5分，速度=0字/分。");
+    row("minutes of negative time", lines(3, 0), 1, 200, 75,
+        u"英文打字考试：正确数=3，正确率=100%，用时=-2:-5分，速度=0字/分。");
     row("any mode but English has the Chinese heading", lines(0, 0), 0, 0, 0,
         u"中文打字考试：正确数=0，正确率=0%，用时=0:0分，速度=0字/分。");
     // Halves go to the even neighbour: 0.025 -> 0.02, 0.075 -> 0.08; speed 0.5 -> 0, 1.5 -> 2.
@@ -58,8 +60,8 @@ void TestScore::calc_data()
 
     // Over several lines: untyped positions count nowhere; a wrong character counts as typed.
     QTest::newRow("several lines") << QStringList{QStringLiteral("abc"), QStringLiteral("中文"), QStringLiteral("xyz")}
-                                   << QStringList{QStringLiteral("abd"), QStringLiteral("中"), QString()} << 2 << qint64(0)
-                                   << qint64(30)
+                                   << QStringList{QStringLiteral("abd"), QStringLiteral("中"), QString()} << 2
+                                   << qint64(0) << qint64(30)
                                    << QStringLiteral("中文打字考试：正确数=3，正确率=75%，用时=0:30分，速度=6字/分。");
 }
 

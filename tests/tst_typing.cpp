@@ -83,7 +83,8 @@ void TestTyping::checkInvariants(FormFixture& f)
             firstUnfinished = i;
         for (int j = 0; j < typing->length(); ++j) {
             const QColor expected = typing->text()[j] == reference->text()[j] ? QColor(0, 255, 0) : QColor(255, 0, 0);
-            QVERIFY2(typing->charColor(j) == expected, qPrintable(QStringLiteral("line %1, character %2").arg(i).arg(j)));
+            QVERIFY2(typing->charColor(j) == expected,
+                     qPrintable(QStringLiteral("line %1, character %2").arg(i).arg(j)));
         }
     }
     if (firstUnfinished >= 0 && f.enabled("mStop")) {
@@ -112,8 +113,8 @@ void TestTyping::scenario_data()
     QTest::newRow("case counts") << en << Steps{"type:aBc"} << L{"aBc", "", ""} << 1;
     QTest::newRow("backspace, then the character is checked anew")
         << en << Steps{"type:abx", "key:Backspace", "type:c"} << L{"abc", "", ""} << 1;
-    QTest::newRow("backspace, then wrong again") << en << Steps{"type:ax", "key:Backspace", "type:y"} << L{"ay", "", ""}
-                                                 << 2;
+    QTest::newRow("backspace, then wrong again")
+        << en << Steps{"type:ax", "key:Backspace", "type:y"} << L{"ay", "", ""} << 2;
     QTest::newRow("backspace on an empty line") << en << Steps{"key:Backspace", "type:a"} << L{"a", "", ""} << 0;
     QTest::newRow("a full line passes on to the next") << en << Steps{"type:abcdefg"} << L{"abcdef", "g", ""} << 0;
     QTest::newRow("complete with wrong characters still passes on")
@@ -126,10 +127,10 @@ void TestTyping::scenario_data()
         << en
         << Steps{"type:ab", "key:Left", "key:Home", "key:Shift+Home", "key:Ctrl+Left", "key:PgUp", "key:Up", "type:c"}
         << L{"abc", "", ""} << 0;
-    QTest::newRow("select all, then typing adds at the end") << en << Steps{"type:ab", "key:Ctrl+A", "type:c"}
-                                                             << L{"abc", "", ""} << 0;
-    QTest::newRow("cut has nothing to cut") << en << Steps{"type:ab", "key:Ctrl+A", "key:Ctrl+X", "type:c"}
-                                            << L{"abc", "", ""} << 0;
+    QTest::newRow("select all, then typing adds at the end")
+        << en << Steps{"type:ab", "key:Ctrl+A", "type:c"} << L{"abc", "", ""} << 0;
+    QTest::newRow("cut has nothing to cut")
+        << en << Steps{"type:ab", "key:Ctrl+A", "key:Ctrl+X", "type:c"} << L{"abc", "", ""} << 0;
     QTest::newRow("Enter adds nothing") << en << Steps{"type:ab", "key:Return", "type:c"} << L{"abc", "", ""} << 0;
     QTest::newRow("paste is checked like typing") << en << Steps{"paste:abx"} << L{"abx", "", ""} << 1;
     QTest::newRow("overlong paste on a middle line is cut and checked once")
@@ -140,26 +141,26 @@ void TestTyping::scenario_data()
     QTest::newRow("click in a later line") << en << Steps{"type:ab", "click:T2:0", "type:c"} << L{"abc", "", ""} << 0;
     QTest::newRow("click in an earlier line")
         << en << Steps{"type:abcdef", "type:g", "click:T0:2", "type:h"} << L{"abcdef", "gh", ""} << 0;
-    QTest::newRow("click in a reference line") << en << Steps{"type:ab", "click:R1:3", "click:R0:0", "type:c"}
-                                               << L{"abc", "", ""} << 0;
+    QTest::newRow("click in a reference line")
+        << en << Steps{"type:ab", "click:R1:3", "click:R0:0", "type:c"} << L{"abc", "", ""} << 0;
     QTest::newRow("click inside the line") << en << Steps{"type:abc", "click:T0:1", "type:d"} << L{"abcd", "", ""} << 0;
-    QTest::newRow("double-click selects nothing") << en << Steps{"type:abc", "dclick:T0:1", "type:d"}
-                                                  << L{"abcd", "", ""} << 0;
+    QTest::newRow("double-click selects nothing")
+        << en << Steps{"type:abc", "dclick:T0:1", "type:d"} << L{"abcd", "", ""} << 0;
     QTest::newRow("tab is a character") << en << Steps{"type:ab", "key:Tab"} << L{"ab\t", "", ""} << 1;
 
     QTest::newRow("a phrase committed at once") << zh << Steps{"commit:中文"} << L{"中文", "", ""} << 0;
     QTest::newRow("a phrase with one wrong character") << zh << Steps{"commit:中人"} << L{"中人", "", ""} << 1;
-    QTest::newRow("a phrase that completes the line") << zh << Steps{"commit:中文字", "commit:你"}
-                                                      << L{"中文字", "你", ""} << 0;
-    QTest::newRow("a phrase running past the line is cut") << zh << Steps{"commit:中文字你好"}
-                                                           << L{"中文字", "", ""} << 0;
+    QTest::newRow("a phrase that completes the line")
+        << zh << Steps{"commit:中文字", "commit:你"} << L{"中文字", "你", ""} << 0;
+    QTest::newRow("a phrase running past the line is cut")
+        << zh << Steps{"commit:中文字你好"} << L{"中文字", "", ""} << 0;
     QTest::newRow("a phrase past the end of a begun line keeps the colours before it")
         << zh << Steps{"commit:中人", "commit:字你好", "commit:你"} << L{"中人字", "你", ""} << 1;
     QTest::newRow("a wrong phrase past the line beeps once a character")
         << zh << Steps{"commit:中人人你"} << L{"中人人", "", ""} << 2;
     QTest::newRow("preedit is not input") << zh << Steps{"preedit:zhong", "commit:中"} << L{"中", "", ""} << 0;
-    QTest::newRow("phrase, backspace, phrase") << zh << Steps{"commit:中人", "key:Backspace", "commit:文字"}
-                                               << L{"中文字", "", ""} << 1;
+    QTest::newRow("phrase, backspace, phrase")
+        << zh << Steps{"commit:中人", "key:Backspace", "commit:文字"} << L{"中文字", "", ""} << 1;
 }
 
 void TestTyping::scenario()
@@ -168,7 +169,8 @@ void TestTyping::scenario()
     QFETCH(Steps, steps);
 
     FormFixture f;
-    f.load(qPrintable(mode), mode == u"mEnglish" ? QStringLiteral("abcdefghijklmnopqr") : QStringLiteral("中文字你好吗世界大"));
+    f.load(qPrintable(mode),
+           mode == u"mEnglish" ? QStringLiteral("abcdefghijklmnopqr") : QStringLiteral("中文字你好吗世界大"));
     QCOMPARE(f.form->lineCount(), 3);
     f.trigger("mBegin");
     QCOMPARE(f.focusIndex(), 0);
@@ -252,7 +254,8 @@ void TestTyping::stopShowsTheResult()
     f.services.clock = 111;
     f.trigger("mStop");
     QCOMPARE(f.services.messages.size(), 1);
-    QCOMPARE(f.services.messages[0].text, QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:1分，速度=5字/分。"));
+    QCOMPARE(f.services.messages[0].text,
+             QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:1分，速度=5字/分。"));
     QCOMPARE(f.services.messages[0].title, QStringLiteral("考试结束"));
     QCOMPARE(f.services.messages[0].icon, WindowServices::Information);
     QCOMPARE(f.form->windowTitle(), caption);
@@ -268,7 +271,8 @@ void TestTyping::stopBeforeTheFirstTickReadsTheClock()
     f.services.clock = 5007;
     f.trigger("mStop");
     QCOMPARE(f.services.messages.size(), 1);
-    QCOMPARE(f.services.messages[0].text, QStringLiteral("英文打字考试：正确数=3，正确率=100%，用时=0:7分，速度=26字/分。"));
+    QCOMPARE(f.services.messages[0].text,
+             QStringLiteral("英文打字考试：正确数=3，正确率=100%，用时=0:7分，速度=26字/分。"));
 }
 
 void TestTyping::finishingTheLastLineEndsTheRun_data()
@@ -293,7 +297,8 @@ void TestTyping::finishingTheLastLineEndsTheRun()
     QCOMPARE(f.typed().last().size(), 6);
     QCOMPARE(f.services.messages.size(), 1);
     QCOMPARE(f.services.messages[0].title, QStringLiteral("考试结束"));
-    QCOMPARE(f.services.messages[0].text, QStringLiteral("英文打字考试：正确数=17，正确率=94.44%，用时=1:0分，速度=17字/分。"));
+    QCOMPARE(f.services.messages[0].text,
+             QStringLiteral("英文打字考试：正确数=17，正确率=94.44%，用时=1:0分，速度=17字/分。"));
     QVERIFY(!f.form->isTimerActive());
     QVERIFY(!f.enabled("mStop"));
     QVERIFY(f.enabled("mBegin"));

@@ -35,8 +35,7 @@ public:
         NotUtf8,  // taken for UTF-8, it is not: start again with a reader forced to GBK
     };
 
-    TextReader(PracticeText::Mode mode, qsizetype limit,
-               TextDecoder::Encoding force = TextDecoder::Encoding::Unknown);
+    TextReader(PracticeText::Mode mode, qsizetype limit, TextDecoder::Encoding force = TextDecoder::Encoding::Unknown);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;

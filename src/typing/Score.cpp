@@ -47,8 +47,8 @@ QString resultText(const Score& score, int textMode)
     const QString heading = textMode == 1 ? QStringLiteral("英文打字考试：") : QStringLiteral("中文打字考试：");
     // Shortest form of at most seven significant digits: 100, 95.24, 66.67, 0.
     const QString accuracy = QString::number(static_cast<double>(score.accuracy), 'g', 7);
-    return heading + QStringLiteral("正确数=") + QString::number(score.correct) + QStringLiteral("，正确率=") + accuracy +
-           QStringLiteral("%，用时=") + QString::number(score.elapsed / 60) + QStringLiteral(":") +
+    return heading + QStringLiteral("正确数=") + QString::number(score.correct) + QStringLiteral("，正确率=") +
+           accuracy + QStringLiteral("%，用时=") + QString::number(score.elapsed / 60) + QStringLiteral(":") +
            QString::number(score.elapsed % 60) + QStringLiteral("分，速度=") + QString::number(score.speed) +
            QStringLiteral("字/分。");
 }

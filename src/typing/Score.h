@@ -18,5 +18,4 @@ Score computeScore(const QStringList& references, const QStringList& typed, qint
 QString resultText(const Score& score, int textMode);
 
 // The result text of the lines in play.
-QString Calc(const QStringList& references, const QStringList& typed, int textMode, qint64 startTime,
-             qint64 nowTime);
+QString Calc(const QStringList& references, const QStringList& typed, int textMode, qint64 startTime, qint64 nowTime);

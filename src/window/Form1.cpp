@@ -134,7 +134,8 @@ LineBox* Form1::makeLine(bool typing, int index)
     auto* box = new LineBox(index, m_client);
     box->setObjectName(QStringLiteral("%1_%2").arg(typing ? u"rText2" : u"rText1").arg(index));
     // Screen readers say which line is which, counting from 1 as people do.
-    box->setAccessibleName(typing ? QStringLiteral("输入行 %1").arg(index + 1) : QStringLiteral("参考行 %1").arg(index + 1));
+    box->setAccessibleName(typing ? QStringLiteral("输入行 %1").arg(index + 1)
+                                  : QStringLiteral("参考行 %1").arg(index + 1));
     box->setFont(m_lineFont);
     box->setTabStopDistance(8 * QFontMetricsF(m_lineFont).horizontalAdvance(QLatin1Char(' ')));
     box->resize(Layout::toPixels(1575), Layout::toPixels(Layout::lineHeight));
@@ -408,9 +409,9 @@ void Form1::DataLoad(PracticeText::Mode mode)
     // fails leaves the text loaded before as it was.
     const int width = std::max(1, PracticeText::charactersPerLine(LineWidth, mode));
     const QString label = QStringLiteral("正在读取 %1 ……").arg(path);
-    const TextFile::Result loaded = TextFile::load(path, mode, qsizetype(MaxLines) * width, [&](qint64 done, qint64 total) {
-        return m_services.progress(this, label, done, total);
-    });
+    const TextFile::Result loaded =
+        TextFile::load(path, mode, qsizetype(MaxLines) * width,
+                       [&](qint64 done, qint64 total) { return m_services.progress(this, label, done, total); });
     m_services.finishProgress();
 
     switch (loaded.status) {

@@ -99,10 +99,10 @@ private:
     QAction* mExit = nullptr;
     QAction* mHelp = nullptr;
 
-    int TextMode = 0;    // 1 English, 2 Chinese
-    int LineWidth = 0;   // single-byte characters to a line
-    int MaxLines = 0;    // line pairs the window holds
-    int LineCount = 0;   // line pairs in play for the loaded text
+    int TextMode = 0;      // 1 English, 2 Chinese
+    int LineWidth = 0;     // single-byte characters to a line
+    int MaxLines = 0;      // line pairs the window holds
+    int LineCount = 0;     // line pairs in play for the loaded text
     qint64 StartTime = 0;  // clock reading at Begin, whole seconds
     qint64 NowTime = 0;    // clock reading of the last tick
     LineChecker m_checker{*this};

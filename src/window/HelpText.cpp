@@ -10,6 +10,8 @@ constexpr char16_t webAddress[] = u"";
 QString helpText()
 {
     const QString crlf = QStringLiteral("\r\n");
+    // One piece of the message a line.
+    // clang-format off
     return QStringLiteral("\r") +
            QStringLiteral("点击【英文】菜单项选择英文文本；") + crlf +
            QStringLiteral("点击【中文】菜单项选择中文文本；") + crlf +
@@ -17,4 +19,5 @@ QString helpText()
            QStringLiteral("点击【停止】菜单项可以结束考试；") + crlf +
            QStringLiteral("在行内可用退格键删除错误的输入；  ") + crlf + crlf +
            QStringLiteral("网址：") + QString::fromUtf16(webAddress);
+    // clang-format on
 }

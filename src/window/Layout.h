@@ -46,10 +46,10 @@ QPoint placeTitle(int windowWidth, int scaleHeight, QSize labelSize);
 
 struct Grid {
     int maxLines = 0;
-    int lineWidth = 0;    // single-byte columns in a line
-    int scaleWidth = 0;   // client area
-    int scaleHeight = 0;  // client area once trimmed to whole line pairs
-    int windowHeight = 0; // outer height once the client area is trimmed
+    int lineWidth = 0;     // single-byte columns in a line
+    int scaleWidth = 0;    // client area
+    int scaleHeight = 0;   // client area once trimmed to whole line pairs
+    int windowHeight = 0;  // outer height once the client area is trimmed
 };
 // nonClient: what the outer frame has around the client area (window-manager frame, menu bar).
 Grid computeGrid(QSize window, QMargins nonClient);

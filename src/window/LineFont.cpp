@@ -8,7 +8,7 @@ namespace LineFont {
 
 QStringList candidateFamilies()
 {
-    return {QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
+    return {QStringLiteral("SimSun"),         QStringLiteral("宋体"),           QStringLiteral("NSimSun"),
             QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL SungtiL GB")};
 }
 

@@ -50,8 +50,7 @@ QString QtWindowServices::displayText(const QString& text)
 void QtWindowServices::message(QWidget* parent, const QString& text, Icon icon, const QString& title)
 {
     QMessageBox box(icon == Exclamation ? QMessageBox::Warning : QMessageBox::Information,
-                    title.isEmpty() ? applicationTitle() : title, displayText(text),
-                    QMessageBox::Ok, parent);
+                    title.isEmpty() ? applicationTitle() : title, displayText(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     // A one-line message (the result of a run) stays on one line rather than breaking mid-figure.
     if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
@@ -70,9 +69,8 @@ void QtWindowServices::playBeep()
 {
 #ifdef CLAVORIN_HAVE_CANBERRA
     // The desktop's event sound for the bell, played asynchronously by the sound server.
-    if (m_sound &&
-        ca_context_play(m_sound, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Wrong character",
-                        CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr) == CA_SUCCESS)
+    if (m_sound && ca_context_play(m_sound, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Wrong character",
+                                   CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr) == CA_SUCCESS)
         return;
 #endif
     QApplication::beep();
