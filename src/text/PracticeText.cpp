@@ -67,16 +67,6 @@ QString Collector::finish()
     return std::move(m_text);
 }
 
-QString collect(Mode mode, const QStringList& fileLines, qsizetype limit)
-{
-    Collector collector(mode, limit);
-    for (const QString& line : fileLines) {
-        collector.addCharacters(line);
-        collector.endLine();
-    }
-    return collector.finish();
-}
-
 QString trimSpaces(QStringView text)
 {
     qsizetype begin = 0;

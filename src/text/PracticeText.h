@@ -66,8 +66,6 @@ private:
     bool m_full = false;
 };
 
-// The whole practice text of a file's lines, as read into memory.
-QString collect(Mode mode, const QStringList& fileLines, qsizetype limit = -1);
 
 // Reference lines of `width` characters each, each trimmed of spaces at both ends, at most
 // `maxLines` of them.

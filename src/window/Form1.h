@@ -28,7 +28,6 @@ public:
     int lineCount() const override { return LineCount; }
     int curLength() const { return m_checker.curLength(); }
     int doneLength() const { return m_checker.doneLength(); }
-    qint64 startTime() const { return StartTime; }
     qint64 nowTime() const { return NowTime; }
     bool isTimerActive() const { return Timer1.isActive(); }
 
@@ -36,8 +35,6 @@ public:
     LineBox* typingLine(int i) const { return rText2.value(i); }
     QLabel* titleLabel(int n) const;  // 1, 2 or 3
     QWidget* clientArea() const { return m_client; }
-    QString dialogFilter() const { return m_dialogFilter; }
-    QString dialogInitialDir() const { return m_dialogInitialDir; }
     QAction* command(const QString& name) const;
 
     // Lays the grid out again for the window manager's frame around the window, in pixels, as long
