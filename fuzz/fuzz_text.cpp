@@ -37,7 +37,7 @@ Read readInPieces(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit
         }
         if (status == TextFile::TextReader::Status::NotUtf8) {
             check(force == TextDecoder::Encoding::Unknown, "only a guess of UTF-8 is taken back");
-            force = TextDecoder::Encoding::Gbk;
+            force = TextDecoder::Encoding::Gb18030;
             continue;
         }
         return {reader.text(), reader.encoding()};
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // when they come in the same piece; then the whole file is GBK. Otherwise pieces change nothing.
     const Read pieces = readInPieces(bytes, mode, limit, piece);
     check(pieces.text == text ||
-              (pieces.encoding == TextDecoder::Encoding::Utf8 && whole.encoding == TextDecoder::Encoding::Gbk),
+              (pieces.encoding == TextDecoder::Encoding::Utf8 && whole.encoding == TextDecoder::Encoding::Gb18030),
           "the pieces a file is read in change nothing");
     check(text == all.left(limit), "stopping early keeps the beginning of the whole text");
     check(text.size() <= limit, "no more than the grid holds");

@@ -2,6 +2,7 @@
 #include "TextDecoder.h"
 #include "TextFile.h"
 
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,7 +36,7 @@ QString decodeInPieces(const QByteArray& bytes, qsizetype piece)
         }
         const auto rest = restart ? std::nullopt : decoder.finish();
         if (!rest) {
-            force = TextDecoder::Encoding::Gbk;
+            force = TextDecoder::Encoding::Gb18030;
             continue;
         }
         return text + *rest;
@@ -55,10 +56,12 @@ private Q_SLOTS:
     void load();
     void decodingDoesNotDependOnChunks_data();
     void decodingDoesNotDependOnChunks();
+    void gb18030PiecesEndWhereTheCodecsCharactersEnd();
     void stopsReadingOnceTheGridIsFull();
     void unreadable_data();
     void unreadable();
     void cancel();
+    void progressNeverRunsBackwards();
     void examplesFillALargeScreen_data();
     void examplesFillALargeScreen();
 
@@ -70,7 +73,7 @@ private:
 void TestPracticeText::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY(TextDecoder::gbkAvailable());
+    QVERIFY(TextDecoder::gb18030Available());
 }
 
 QString TestPracticeText::write(const QByteArray& bytes, const QString& name)
@@ -94,11 +97,22 @@ void TestPracticeText::characterClasses_data()
     QTest::newRow("DEL") << QChar(0x7F) << 1 << QChar(0x7F) << QChar();
     QTest::newRow("NUL") << QChar(0) << 0 << QChar() << QChar();
     QTest::newRow("euro sign: a single byte in code page 936") << QChar(0x20AC) << 1 << QChar(0x20AC) << QChar();
-    QTest::newRow("Latin-1 letter") << QChar(0xE9) << 2 << QChar() << QChar(0xE9);
+    QTest::newRow("pinyin letter, two bytes in GBK") << QChar(0xE9) << 2 << QChar() << QChar(0xE9);
     QTest::newRow("ideograph") << QChar(u'中') << 2 << QChar() << QChar(u'中');
     QTest::newRow("fullwidth full stop") << QChar(u'。') << 2 << QChar() << QChar(u'。');
     QTest::newRow("ideographic space becomes a comma") << QChar(0x3000) << 2 << QChar() << QChar(0xFF0C);
+    QTest::newRow("black star, a GBK symbol") << QChar(0x2605) << 2 << QChar() << QChar(0x2605);
     QTest::newRow("replacement character") << QChar(QChar::ReplacementCharacter) << 0 << QChar() << QChar();
+    // What GBK can't write shows as nothing or as an empty box, and no one can type it.
+    QTest::newRow("no-break space") << QChar(0xA0) << 0 << QChar() << QChar();
+    QTest::newRow("zero-width space") << QChar(0x200B) << 0 << QChar() << QChar();
+    QTest::newRow("byte-order mark") << QChar(0xFEFF) << 0 << QChar() << QChar();
+    QTest::newRow("line separator") << QChar(0x2028) << 0 << QChar() << QChar();
+    QTest::newRow("paragraph separator") << QChar(0x2029) << 0 << QChar() << QChar();
+    QTest::newRow("Hangul syllable") << QChar(0xAC00) << 0 << QChar() << QChar();
+    QTest::newRow("white smiling face") << QChar(0x263A) << 0 << QChar() << QChar();
+    QTest::newRow("CJK extension A, four bytes in GB18030") << QChar(0x3400) << 0 << QChar() << QChar();
+    QTest::newRow("private use, though GBK writes it") << QChar(0xE000) << 0 << QChar() << QChar();
     QTest::newRow("high surrogate") << QChar(0xD83D) << 0 << QChar() << QChar();
     QTest::newRow("low surrogate") << QChar(0xDE00) << 0 << QChar() << QChar();
 }
@@ -145,6 +159,11 @@ void TestPracticeText::load_data()
     QTest::newRow("en: NUL dropped") << QByteArray("a\0b", 3) << en << 20 << 5 << L({u"ab"});
     QTest::newRow("en: Chinese dropped") << QByteArray("a中b") << en << 20 << 5 << L({u"ab"});
     QTest::newRow("en: euro sign of a GBK file kept") << hex("61 80 62") << en << 20 << 5 << L({u"a€b"});
+    QTest::newRow("en: euro sign of a GB18030 file kept") << hex("61 a2e3 62 8139ee39") << en << 20 << 5 << L({u"a€b"});
+    QTest::newRow("en: no stray digits from GB18030 four-byte sequences")
+        << hex("61 8139ee39 62 9439fc36 63") << en << 20 << 5 << L({u"abc"});
+    QTest::newRow("en: what GBK can't write, in UTF-8")
+        << QByteArray("a\u00a0b\u200bc\ufeffd\u2028e\u2029f") << en << 20 << 5 << L({u"abcdef"});
     QTest::newRow("en: longer than the grid") << QByteArray("abcdefghij") << en << 3 << 2 << L({u"abc", u"def"});
     QTest::newRow("en: Chinese only") << QByteArray("中文\n") << en << 20 << 5 << QStringList();
     QTest::newRow("en: spaces only") << QByteArray("   \n  \n") << en << 20 << 5 << QStringList();
@@ -172,6 +191,16 @@ void TestPracticeText::load_data()
     QTest::newRow("zh: replacement character never shown")
         << QByteArray("中\xef\xbf\xbd文") << zh << 20 << 5 << L({u"中文"});
     QTest::newRow("zh: only a mark") << hex("efbbbf") << zh << 20 << 5 << QStringList();
+    QTest::newRow("zh: byte-order mark where two files were joined")
+        << hex("efbbbf e4b8ad efbbbf e69687") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: no-break and zero-width spaces from a web page")
+        << QByteArray("中\u00a0文\u200b字") << zh << 20 << 5 << L({u"中文字"});
+    QTest::newRow("zh: line and paragraph separators")
+        << QByteArray("中\u2028文\u2029字") << zh << 20 << 5 << L({u"中文字"});
+    QTest::newRow("zh: Hangul and signs GBK lacks dropped, its symbols kept")
+        << QByteArray("中한☺文★") << zh << 20 << 5 << L({u"中文★"});
+    QTest::newRow("zh: GB18030 four-byte sequences dropped, the rest kept")
+        << hex("d6d0 8139ee39 cec4 9439fc36 d7d6 a2e3") << zh << 20 << 5 << L({u"中文字"});
 }
 
 void TestPracticeText::load()
@@ -229,6 +258,46 @@ void TestPracticeText::decodingDoesNotDependOnChunks()
         QCOMPARE(valid(decodeInPieces(bytes, piece)), valid(text));
 }
 
+void TestPracticeText::gb18030PiecesEndWhereTheCodecsCharactersEnd()
+{
+    // Every sequence of four bytes from those that play a part in GB18030's structure (lead bytes,
+    // the digits of four-byte sequences, trail bytes, bytes no sequence has), broken sequences
+    // included: read in pieces of any size, each comes out exactly as the codec reads it whole.
+    const QByteArray alphabet = hex("0a 30 39 41 7f 80 81 a2 e3 fe ff");
+    const auto inPieces = [](const QByteArray& bytes, qsizetype piece) {
+        TextDecoder decoder(TextDecoder::Encoding::Gb18030);
+        QString text;
+        for (qsizetype i = 0; i < bytes.size(); i += piece)
+            text += *decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)));
+        return text + *decoder.finish();
+    };
+    QByteArray bytes(5, '\n');
+    for (int k = 0; k < 11 * 11 * 11 * 11; ++k) {
+        for (int j = 0, rest = k; j < 4; ++j, rest /= 11)
+            bytes[j] = alphabet[rest % 11];
+        const QString whole = inPieces(bytes, bytes.size());
+        // A lone 0x80 is the euro sign of code page 936, which the codec reads as nothing.
+        if (!bytes.contains('\x80')) {
+            QStringDecoder codec("GB18030", QStringConverter::Flag::ConvertInvalidToNull);
+            QCOMPARE(whole, QString(codec.decode(bytes)));
+        }
+        for (qsizetype piece : {1, 2, 3}) {
+            if (inPieces(bytes, piece) != whole)
+                QFAIL(
+                    qPrintable(QString::fromLatin1(bytes.toHex(' ')) + QStringLiteral(" in pieces of %1").arg(piece)));
+        }
+    }
+    const auto euro = [](const char* bytes) {
+        TextDecoder decoder(TextDecoder::Encoding::Gb18030);
+        return *decoder.decode(hex(bytes)) + *decoder.finish();
+    };
+    QCOMPARE(euro("80 0a"), QStringLiteral("€\n"));
+    QCOMPARE(euro("81 80 80 0a"), QStringLiteral("亐€\n"));  // 81 80 is a pair
+    QCOMPARE(euro("8130 80 0a"), QString::fromUtf16(u"\0"
+                                                    "0€\n",
+                                                    4));
+}
+
 void TestPracticeText::stopsReadingOnceTheGridIsFull()
 {
     // Five chunks of text: only the first is needed.
@@ -249,7 +318,7 @@ void TestPracticeText::stopsReadingOnceTheGridIsFull()
     const QString late = write(QByteArray(TextFile::chunkSize + 10, 'a') + hex("d6d0"), QStringLiteral("late.txt"));
     const TextFile::Result gbk = TextFile::load(late, Mode::Chinese, -1);
     QCOMPARE(gbk.text, QStringLiteral("中"));
-    QCOMPARE(gbk.encoding, TextDecoder::Encoding::Gbk);
+    QCOMPARE(gbk.encoding, TextDecoder::Encoding::Gb18030);
 }
 
 void TestPracticeText::unreadable_data()
@@ -302,6 +371,22 @@ void TestPracticeText::cancel()
     QCOMPARE(calls, 2);
 }
 
+void TestPracticeText::progressNeverRunsBackwards()
+{
+    // Taken for UTF-8 until its last piece, then read again from the start.
+    const QString path =
+        write(QByteArray(5 * TextFile::chunkSize, 'a') + hex("d6d0"), QStringLiteral("late-progress.txt"));
+    QList<qint64> seen;
+    const TextFile::Result result = TextFile::load(path, Mode::Chinese, -1, [&](qint64 done, qint64 total) {
+        seen << done;
+        return done <= total;
+    });
+    QCOMPARE(result.encoding, TextDecoder::Encoding::Gb18030);
+    QVERIFY(seen.size() > 6);
+    QVERIFY2(std::is_sorted(seen.begin(), seen.end()), qPrintable(QDebug::toString(seen)));
+    QCOMPARE(seen.last(), 5 * TextFile::chunkSize + 2);
+}
+
 void TestPracticeText::examplesFillALargeScreen_data()
 {
     QTest::addColumn<QString>("file");
@@ -309,7 +394,7 @@ void TestPracticeText::examplesFillALargeScreen_data()
     QTest::addColumn<TextDecoder::Encoding>("encoding");
 
     QTest::newRow("English") << "english-lighthouse.txt" << Mode::English << TextDecoder::Encoding::Utf8;
-    QTest::newRow("Chinese, GBK") << "chinese-station-gbk.txt" << Mode::Chinese << TextDecoder::Encoding::Gbk;
+    QTest::newRow("Chinese, GBK") << "chinese-station-gbk.txt" << Mode::Chinese << TextDecoder::Encoding::Gb18030;
     QTest::newRow("Chinese, UTF-8") << "chinese-tea-utf8.txt" << Mode::Chinese << TextDecoder::Encoding::Utf8;
 }
 

@@ -1,5 +1,9 @@
 #include "PracticeText.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
 #include <limits>
 
 namespace PracticeText {
@@ -8,7 +12,56 @@ namespace {
 
 constexpr QChar space = QLatin1Char(' ');
 
+using WidthTable = std::array<quint8, 0x10000>;
+
+bool isPrivateUse(char16_t u)
+{
+    return u >= 0xE000 && u <= 0xF8FF;
+}
+
+// The width of every BMP character, from GBK's own codec: each is written in GBK and read back,
+// and counts only when it comes back unchanged (the codec writes '?' or nothing for what it
+// can't write). One pass over all of them, each followed by a line feed, which no GBK
+// multi-byte sequence contains (a line feed is a line break, never a character of a line).
+WidthTable makeWidthTable()
+{
+    WidthTable widths{};
+    QString all;
+    all.reserve(2 * 0x10000);
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (!QChar::isSurrogate(u) && !isPrivateUse(char16_t(u)) && u != u'\n')
+            all.append(QChar(char16_t(u))).append(QLatin1Char('\n'));
+    }
+    QStringEncoder encoder("GBK");
+    QStringDecoder decoder("GBK");
+    if (!encoder.isValid() || !decoder.isValid())
+        return widths;
+    const QByteArray bytes = encoder.encode(all);
+    const QString back = decoder.decode(bytes);
+
+    qsizetype from = 0;      // in bytes
+    qsizetype backFrom = 0;  // in back
+    for (qsizetype k = 0; k < all.size(); k += 2) {
+        const qsizetype end = bytes.indexOf('\n', from);
+        const qsizetype backEnd = back.indexOf(QLatin1Char('\n'), backFrom);
+        if (end < 0 || backEnd < 0)
+            break;
+        const QChar c = all.at(k);
+        if (QStringView(back).sliced(backFrom, backEnd - backFrom) == QStringView(&c, 1))
+            widths[c.unicode()] = quint8(end - from);
+        from = end + 1;
+        backFrom = backEnd + 1;
+    }
+    return widths;
+}
+
 }  // namespace
+
+int characterWidth(QChar c)
+{
+    static const WidthTable widths = makeWidthTable();
+    return widths[c.unicode()];
+}
 
 int charactersPerLine(int lineWidth, Mode mode)
 {

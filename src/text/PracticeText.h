@@ -8,24 +8,16 @@
 namespace PracticeText {
 
 enum class Mode {
-    English = 1,  // single-byte characters: ASCII and the euro sign
-    Chinese = 2,  // every other character of the Basic Multilingual Plane
+    English = 1,  // characters code page 936 (GBK) writes in one byte: ASCII and the euro sign
+    Chinese = 2,  // characters it writes in two bytes
 };
 
-// Columns a character takes: 1 for a single-byte character of the Chinese code page (936), 2 for
-// any other character of the Basic Multilingual Plane, 0 for what no mode keeps (NUL, surrogates,
-// the replacement character of undecodable bytes).
-inline int characterWidth(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u == 0 ? 0 : 1;
-    if (u == 0x20AC)  // the euro sign, the one other single byte of the code page
-        return 1;
-    if (c.isSurrogate() || u == QChar::ReplacementCharacter)
-        return 0;
-    return 2;
-}
+// Bytes a character takes in code page 936 (GBK), the code page practice texts were made for: 1 or 2. 0 for
+// what no practice text keeps: characters GBK can't write (a byte-order mark, a no-break or zero-width space,
+// line separators, Hangul, signs GBK lacks, anything outside the Basic Multilingual Plane), NUL, and private-use
+// code points, which no input method types and no font draws. Whatever the file's encoding, a mode keeps
+// exactly what a GBK file could have held.
+int characterWidth(QChar c);
 
 // What a mode makes of a character: the character itself, its stand-in (the ideographic space
 // becomes a fullwidth comma in Chinese), or a null QChar when the mode drops it.
@@ -65,7 +57,6 @@ private:
     QString m_text;
     bool m_full = false;
 };
-
 
 // Reference lines of `width` characters each, each trimmed of spaces at both ends, at most
 // `maxLines` of them.

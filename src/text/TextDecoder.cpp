@@ -14,40 +14,79 @@ const QByteArrayView utf8Mark("\xEF\xBB\xBF");
 const QByteArrayView utf16LEMark("\xFF\xFE");
 const QByteArrayView utf16BEMark("\xFE\xFF");
 
-bool isGbkLead(uchar b)
+bool isLead(uchar b)
 {
     return b >= 0x81 && b <= 0xFE;
 }
 
-bool isGbkTrail(uchar b)
+bool isDigit(uchar b)
 {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    return b >= 0x30 && b <= 0x39;
 }
 
-bool isPrivateUse(QChar c)
+// A byte that can neither lead a GB18030 sequence nor stand inside one: a character ends after it,
+// whatever came before.
+bool endsCharacter(uchar b)
 {
-    return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF;
+    return !isLead(b) && !isDigit(b);
+}
+
+// The length of the GB18030 character at bytes[i], or 0 when the bytes end inside it. A broken
+// sequence is measured as the codec reads it: its lead byte is a character of its own, except that
+// 0xFF is taken along as a broken second byte.
+qsizetype characterLength(QByteArrayView bytes, qsizetype i)
+{
+    const qsizetype n = bytes.size();
+    if (!isLead(uchar(bytes[i])))
+        return 1;
+    if (i + 1 >= n)
+        return 0;
+    const uchar second = uchar(bytes[i + 1]);
+    if (isDigit(second)) {
+        if (i + 2 >= n)
+            return 0;
+        if (!isLead(uchar(bytes[i + 2])))
+            return 1;
+        if (i + 3 >= n)
+            return 0;
+        return isDigit(uchar(bytes[i + 3])) ? 4 : 1;
+    }
+    return second >= 0x40 && second != 0x7F ? 2 : 1;
+}
+
+// Whether bytes[p] begins a character rather than continuing one that begins before it; bytes[0]
+// begins one.
+bool beginsCharacter(QByteArrayView bytes, qsizetype p)
+{
+    qsizetype i = p;
+    while (i > 0 && !endsCharacter(uchar(bytes[i - 1])))
+        --i;
+    while (i < p) {
+        const qsizetype length = characterLength(bytes, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return i == p;
 }
 
 }  // namespace
 
-qsizetype gbkCompletePrefix(QByteArrayView bytes)
+qsizetype gb18030CompletePrefix(QByteArrayView bytes)
 {
     // Only the structure of the encoding is used here, to find where characters end; the mapping
-    // itself is the codec's.
-    qsizetype i = 0;
-    const qsizetype n = bytes.size();
-    while (i < n) {
-        if (!isGbkLead(uchar(bytes[i]))) {
-            ++i;
-        } else if (i + 1 == n) {
-            return i;
-        } else {
-            // A lead byte without a valid trail is a character of its own (an invalid one).
-            i += isGbkTrail(uchar(bytes[i + 1])) ? 2 : 1;
-        }
+    // itself is the codec's. Only what follows the last byte that surely ends a character is
+    // walked, so a piece costs what its last few characters cost.
+    qsizetype i = bytes.size();
+    while (i > 0 && !endsCharacter(uchar(bytes[i - 1])))
+        --i;
+    while (i < bytes.size()) {
+        const qsizetype length = characterLength(bytes, i);
+        if (length == 0)
+            break;
+        i += length;
     }
-    return n;
+    return i;
 }
 
 qsizetype utf8CompletePrefix(QByteArrayView bytes)
@@ -71,9 +110,9 @@ TextDecoder::TextDecoder(Encoding force)
         start(force);
 }
 
-bool TextDecoder::gbkAvailable()
+bool TextDecoder::gb18030Available()
 {
-    return QStringDecoder("GBK").isValid();
+    return QStringDecoder("GB18030").isValid();
 }
 
 void TextDecoder::start(Encoding encoding)
@@ -91,8 +130,8 @@ void TextDecoder::start(Encoding encoding)
     case Encoding::Utf16BE:
         m_decoder = QStringDecoder(QStringConverter::Utf16BE, invalidToNull);
         break;
-    case Encoding::Gbk:
-        m_decoder = QStringDecoder("GBK", invalidToNull);
+    case Encoding::Gb18030:
+        m_decoder = QStringDecoder("GB18030", invalidToNull);
         break;
     case Encoding::Unknown:
         break;
@@ -128,11 +167,8 @@ std::optional<QString> TextDecoder::decode(QByteArrayView bytes)
         }
     }
 
-    if (m_encoding == Encoding::Gbk) {
-        text = decodeWhole(input, gbkCompletePrefix);
-        // The codec maps the stray bytes 0x80..0xFF that have no character to private-use code
-        // points; they are no text anyone typed.
-        text.removeIf(isPrivateUse);
+    if (m_encoding == Encoding::Gb18030) {
+        text = decodeWhole(input, gb18030CompletePrefix);
     } else if (m_encoding == Encoding::Utf8) {
         text = decodeWhole(input, utf8CompletePrefix);
         if (m_guessed && m_decoder.hasError())
@@ -150,7 +186,22 @@ QString TextDecoder::decodeWhole(QByteArrayView input, qsizetype (*completePrefi
     // one (the ICU-backed GBK codec even loses its state), so they are only ever given whole
     // characters and the rest waits for the next chunk.
     const qsizetype whole = completePrefix(input);
-    const QString text = m_decoder.decode(input.first(whole));
+    QByteArrayView chunk = input.first(whole);
+    QByteArray withEuro;
+    if (m_encoding == Encoding::Gb18030) {
+        // Code page 936 writes the euro sign as the single byte 0x80, which GB18030 leaves out (it
+        // has the sign at A2 E3); a 0x80 that is not the second byte of a pair is that sign.
+        qsizetype copied = 0;
+        for (qsizetype p = chunk.indexOf('\x80'); p >= 0; p = chunk.indexOf('\x80', p + 1)) {
+            if (beginsCharacter(chunk, p)) {
+                withEuro.append(chunk.sliced(copied, p - copied)).append("\xA2\xE3");
+                copied = p + 1;
+            }
+        }
+        if (copied > 0)
+            chunk = withEuro.append(chunk.sliced(copied));
+    }
+    const QString text = m_decoder.decode(chunk);
     m_pending = input.sliced(whole).toByteArray();
     return text;
 }

@@ -8,8 +8,9 @@
 #include <optional>
 
 // Decodes a text file fed to it in chunks. A byte-order mark decides the encoding; without one
-// the text is taken as UTF-8 for as long as it is valid UTF-8, and otherwise as GBK (code page
-// 936), the encoding of Chinese Windows text files. Bytes that decode to nothing valid come out as
+// the text is taken as UTF-8 for as long as it is valid UTF-8, and otherwise as GB18030, the
+// superset of GBK (code page 936, the encoding of Chinese Windows text files) that also has
+// four-byte sequences for every other character. Bytes that decode to nothing valid come out as
 // U+0000, which no practice text keeps.
 class TextDecoder {
 public:
@@ -18,7 +19,7 @@ public:
         Utf8,
         Utf16LE,
         Utf16BE,
-        Gbk,
+        Gb18030,
     };
 
     // force: decode as this encoding from the first byte (a byte-order mark is still skipped).
@@ -26,28 +27,28 @@ public:
 
     // The text of the next bytes, as far as whole characters go; the rest waits for more.
     // After a nullopt the bytes were not UTF-8 after all: decode the file again from its start
-    // with a decoder forced to Gbk.
+    // with a decoder forced to Gb18030.
     std::optional<QString> decode(QByteArrayView bytes);
     // End of file: what is left over is an incomplete character and is dropped. nullopt as for
     // decode().
     std::optional<QString> finish();
 
     Encoding encoding() const { return m_encoding; }
-    // False where this Qt has no GBK codec (built without ICU).
-    static bool gbkAvailable();
+    // False where this Qt has no GB18030 codec (built without ICU).
+    static bool gb18030Available();
 
 private:
     void start(Encoding encoding);
     QString decodeWhole(QByteArrayView bytes, qsizetype (*completePrefix)(QByteArrayView));
 
     Encoding m_encoding;
-    bool m_guessed = false;  // UTF-8 by guess, not by mark: may still turn out to be GBK
-    QByteArray m_pending;    // bytes not yet decodable: a partial mark or a partial GBK character
+    bool m_guessed = false;  // UTF-8 by guess, not by mark: may still turn out to be GB18030
+    QByteArray m_pending;    // bytes not yet decodable: a partial mark or a partial character
     QStringDecoder m_decoder;
 };
 
-// The length of the longest prefix of `bytes` that ends between two GBK characters, when bytes[0]
-// starts one: what can be handed to the codec without splitting a character.
-qsizetype gbkCompletePrefix(QByteArrayView bytes);
+// The length of the longest prefix of `bytes` that ends between two GB18030 characters, when
+// bytes[0] starts one: what can be handed to the codec without splitting a character.
+qsizetype gb18030CompletePrefix(QByteArrayView bytes);
 // The same for UTF-8: all but an unfinished sequence at the end.
 qsizetype utf8CompletePrefix(QByteArrayView bytes);

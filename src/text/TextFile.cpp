@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -120,10 +121,10 @@ QString read(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit)
     TextReader reader(mode, limit);
     if (reader.feed(bytes) != TextReader::Status::NotUtf8 && reader.finish() != TextReader::Status::NotUtf8)
         return reader.text();
-    TextReader gbk(mode, limit, TextDecoder::Encoding::Gbk);
-    gbk.feed(bytes);
-    gbk.finish();
-    return gbk.text();
+    TextReader fallback(mode, limit, TextDecoder::Encoding::Gb18030);
+    fallback.feed(bytes);
+    fallback.finish();
+    return fallback.text();
 }
 
 Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const Progress& progress)
@@ -143,11 +144,14 @@ Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const
     Result result;
     QByteArray buffer(chunkSize, Qt::Uninitialized);
     TextDecoder::Encoding force = TextDecoder::Encoding::Unknown;
+    // A second pass takes the progress on from where the first left it, through what remains.
+    qint64 progressBefore = 0;
+    qint64 progressShown = 0;
     for (;;) {
         if (::lseek(fd.get(), 0, SEEK_SET) != 0)
             return unreadable(reasonFor(errno));
-        if (force == TextDecoder::Encoding::Gbk && !TextDecoder::gbkAvailable())
-            return unreadable(QStringLiteral("这个程序所用的 Qt 不能解码 GBK 文本"));
+        if (force == TextDecoder::Encoding::Gb18030 && !TextDecoder::gb18030Available())
+            return unreadable(QStringLiteral("这个程序所用的 Qt 不能解码 GB18030（GBK）文本"));
         TextReader reader(mode, limit, force);
         TextReader::Status status = TextReader::Status::More;
         qint64 done = 0;
@@ -160,7 +164,13 @@ Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const
             }
             done += n;
             status = n == 0 ? reader.finish() : reader.feed(QByteArrayView(buffer.constData(), n));
-            if (status != TextReader::Status::NotUtf8 && progress && !progress(done, info.st_size)) {
+            const qint64 shown = info.st_size > 0 ? progressBefore + qint64(double(done) / double(info.st_size) *
+                                                                            double(info.st_size - progressBefore))
+                                                  : done;
+            if (status == TextReader::Status::NotUtf8 || !progress)
+                continue;
+            progressShown = shown;
+            if (!progress(shown, info.st_size)) {
                 result.status = Result::Status::Cancelled;
                 result.bytesRead += done;
                 return result;
@@ -168,7 +178,8 @@ Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const
         }
         result.bytesRead += done;
         if (status == TextReader::Status::NotUtf8) {
-            force = TextDecoder::Encoding::Gbk;
+            progressBefore = std::min<qint64>(progressShown, info.st_size);
+            force = TextDecoder::Encoding::Gb18030;
             continue;
         }
         result.encoding = reader.encoding();

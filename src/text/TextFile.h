@@ -32,7 +32,7 @@ public:
     enum class Status {
         More,     // give it more bytes, or finish()
         Full,     // nothing further can change the text
-        NotUtf8,  // taken for UTF-8, it is not: start again with a reader forced to GBK
+        NotUtf8,  // taken for UTF-8, it is not: start again with a reader forced to GB18030
     };
 
     TextReader(PracticeText::Mode mode, qsizetype limit, TextDecoder::Encoding force = TextDecoder::Encoding::Unknown);
