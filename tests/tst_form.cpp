@@ -1,6 +1,7 @@
 #include "FakeServices.h"
 #include "Form1.h"
 #include "LineFont.h"
+#include "PracticeText.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -197,25 +198,23 @@ void TestForm::lineFontAlignsColumns()
     // A line of LineWidth single-byte characters fits the box.
     QVERIFY(metrics.horizontalAdvance(QString(form->lineWidth(), QLatin1Char('m'))) <= form->referenceLine(1)->width());
 
-    // Mixed text: every column of the reference line sits over the same column of the typing line.
-    const QString mixed = QStringLiteral("Ab中文，x“y”…—1　2\t3。");
+    // Mixed text: every column of the reference line sits over the same column of the typing line;
+    // a tab takes one column, wherever it stands.
+    const QString mixed = QStringLiteral("Ab中文，x“y”…—1　2\t3。\t\t€\t中");
     LineBox* reference = form->referenceLine(1);
     LineBox* typing = form->typingLine(1);
     reference->setText(mixed);
     typing->setText(mixed);
-    qreal expectedX = 0;
+    int columns = 0;
     for (int k = 0; k <= mixed.size(); ++k) {
         QTextCursor r(reference->document());
         QTextCursor t(typing->document());
         r.setPosition(k);
         t.setPosition(k);
         QCOMPARE(reference->cursorRect(r).x(), typing->cursorRect(t).x());
-        if (k > 0 && mixed[k - 1] != QLatin1Char('\t')) {
-            expectedX += mixed[k - 1].unicode() < 0x80 ? 1 : 2;
-            QCOMPARE(reference->cursorRect(r).x(), qRound(expectedX * metrics.horizontalAdvance(QLatin1Char('a'))));
-        } else if (k > 0) {
-            expectedX = reference->cursorRect(r).x() / metrics.horizontalAdvance(QLatin1Char('a'));
-        }
+        QCOMPARE(reference->cursorRect(r).x(), qRound(columns * metrics.horizontalAdvance(QLatin1Char('a'))));
+        if (k < mixed.size())
+            columns += PracticeText::characterWidth(mixed[k]);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QtTest>
 
 #include <functional>
@@ -51,6 +52,9 @@ private Q_SLOTS:
     void middleClickDoesNotPaste();
     void gotFocus();
     void preeditIsDrawnPlain();
+    void lockingEndsAComposition();
+    void aMouseThatDoesNotPlaceTheCaret();
+    void tabTakesOneColumnAndShows();
 
 private:
     QWidget* m_window = nullptr;
@@ -309,6 +313,85 @@ void TestLineBox::preeditIsDrawnPlain()
     }
     QCOMPARE(green, 0);
     QVERIFY(white > 0);
+}
+
+void TestLineBox::lockingEndsAComposition()
+{
+    m_box->setText(QStringLiteral("中"));
+    m_box->setSelStart(1);
+    preedit(m_box, QStringLiteral("wen"));
+    QVERIFY(m_box->isComposing());
+    QCOMPARE(m_box->text(), QStringLiteral("中"));
+
+    m_box->setLocked(true);
+    QVERIFY(!m_box->isComposing());
+    // Nothing an input method sends to a locked line shows or counts.
+    QSignalSpy changes(m_box, &LineBox::changed);
+    preedit(m_box, QStringLiteral("zi"));
+    QVERIFY(!m_box->isComposing());
+    commit(m_box, QStringLiteral("文"));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(m_box->text(), QStringLiteral("中"));
+
+    // Unlocked again, nothing is pending: the next commit is the next input.
+    m_box->setLocked(false);
+    commit(m_box, QStringLiteral("字"));
+    QCOMPARE(m_box->text(), QStringLiteral("中字"));
+}
+
+void TestLineBox::aMouseThatDoesNotPlaceTheCaret()
+{
+    auto* other = new LineBox(4, m_window);
+    other->setGeometry(0, 20, 600, 18);
+    other->show();
+    other->setFocus();
+    m_box->setMousePlacesCaret(false);
+    m_box->setText(QStringLiteral("abcdef"));
+    m_box->setSelStart(6);
+    QSignalSpy mouseUps(m_box, &LineBox::mouseUp);
+    const QPoint at1 = m_box->cursorRect(QTextCursor(m_box->document())).center() + QPoint(8, 0);
+
+    // Pressed and held inside the line: the line takes the focus, the caret stays at the end.
+    QTest::mousePress(m_box->viewport(), Qt::LeftButton, {}, at1);
+    QVERIFY(m_box->hasFocus());
+    QTest::mouseMove(m_box->viewport(), at1 + QPoint(20, 0));
+    QTest::keyClick(m_box, Qt::Key_X);
+    QCOMPARE(m_box->text(), QStringLiteral("abcdefx"));
+    QTest::mouseRelease(m_box->viewport(), Qt::LeftButton, {}, at1 + QPoint(20, 0));
+    QCOMPARE(mouseUps.count(), 1);
+    QTest::mouseDClick(m_box->viewport(), Qt::LeftButton, {}, at1);
+    QCOMPARE(m_box->selLength(), 0);
+    QCOMPARE(m_box->selStart(), 7);
+}
+
+void TestLineBox::tabTakesOneColumnAndShows()
+{
+    QApplication::setCursorFlashTime(0);
+    m_box->setColumnWidth(7);
+    m_box->setBackColor(Qt::black);
+    m_box->setForeColor(Qt::white);
+    m_box->setText(QStringLiteral("\t\t\t\t\t"));
+    m_box->setCharColor(1, 1, Qt::red);
+    for (int k = 0; k <= 5; ++k) {
+        QTextCursor cursor(m_box->document());
+        cursor.setPosition(k);
+        QCOMPARE(m_box->cursorRect(cursor).x(), 7 * k);
+    }
+    // Each tab's column holds a mark in the tab's own colour.
+    m_box->clearFocus();
+    const QImage image = m_box->viewport()->grab().toImage();
+    const auto inColumn = [&](int column, const std::function<bool(QColor)>& isMark) {
+        int marks = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 7 * column; x < 7 * column + 7; ++x)
+                marks += isMark(image.pixelColor(x, y));
+        }
+        return marks;
+    };
+    QVERIFY(inColumn(0, [](QColor c) { return c.red() > 100 && c.green() > 100; }) >= 4);
+    QVERIFY(inColumn(1, [](QColor c) { return c.red() > 100 && c.green() < 60; }) >= 4);
+    QVERIFY(inColumn(4, [](QColor c) { return c.red() > 100 && c.green() > 100; }) >= 4);
+    QCOMPARE(inColumn(5, [](QColor c) { return c != QColor(Qt::black); }), 0);
 }
 
 QTEST_MAIN(TestLineBox)

@@ -11,6 +11,7 @@
 //   paste:abc       the clipboard is pasted
 //   click:T1:0      click typing line 1 at character 0 (R for a reference line)
 //   dclick:T0:1     double-click
+//   press:T0:1      press the left button there and hold it; release:T0:1 lets it go
 using Steps = QStringList;
 
 class TestTyping : public QObject {
@@ -26,6 +27,10 @@ private Q_SLOTS:
     void stopBeforeTheFirstTickReadsTheClock();
     void finishingTheLastLineEndsTheRun_data();
     void finishingTheLastLineEndsTheRun();
+    void emptyReferenceLinesAreCompleteAtOnce_data();
+    void emptyReferenceLinesAreCompleteAtOnce();
+    void accessKeysDuringARun();
+    void helpDropsAComposition();
     void beginAgainStartsAfresh();
     void completeLinesKeepTheFocusAfterTheRun();
 
@@ -53,12 +58,17 @@ void TestTyping::run(FormFixture& f, const Steps& steps)
             QApplication::sendEvent(target, &event);
         } else if (verb == u"paste") {
             FormFixture::paste(target, arg);
-        } else if (verb == u"click" || verb == u"dclick") {
+        } else if (verb == u"click" || verb == u"dclick" || verb == u"press" || verb == u"release") {
             const QStringList parts = arg.split(QLatin1Char(':'));
             const int index = parts[0].mid(1).toInt();
             LineBox* box = parts[0].startsWith(u'T') ? f.form->typingLine(index) : f.form->referenceLine(index);
             const QPoint at = FormFixture::pointAt(box, parts[1].toInt());
-            QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+            if (verb == u"press")
+                QTest::mousePress(box->viewport(), Qt::LeftButton, {}, at);
+            else if (verb == u"release")
+                QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, at);
+            else
+                QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
             if (verb == u"dclick") {
                 // As a mouse does it: the second press arrives as a double-click, then the release.
                 QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
@@ -147,6 +157,16 @@ void TestTyping::scenario_data()
     QTest::newRow("double-click selects nothing")
         << en << Steps{"type:abc", "dclick:T0:1", "type:d"} << L{"abcd", "", ""} << 0;
     QTest::newRow("tab is a character") << en << Steps{"type:ab", "key:Tab"} << L{"ab\t", "", ""} << 1;
+    QTest::newRow("typing while the mouse button is held inside the line")
+        << en << Steps{"type:abc", "press:T0:1", "type:d", "key:Backspace", "type:d", "release:T0:1", "type:e"}
+        << L{"abcde", "", ""} << 0;
+    QTest::newRow("a phrase while the mouse button is held")
+        << zh << Steps{"commit:中", "press:T0:0", "commit:文", "release:T0:0"} << L{"中文", "", ""} << 0;
+    QTest::newRow("select all while the mouse button is held")
+        << en << Steps{"type:ab", "press:T0:1", "key:Ctrl+A", "type:c", "release:T0:1"} << L{"abc", "", ""} << 0;
+    QTest::newRow("Alt or Super with a letter types nothing")
+        << en << Steps{"type:ab", "key:Alt+Q", "key:Alt+C", "key:Meta+E", "key:Alt+Shift+D", "type:c"}
+        << L{"abc", "", ""} << 0;
 
     QTest::newRow("a phrase committed at once") << zh << Steps{"commit:中文"} << L{"中文", "", ""} << 0;
     QTest::newRow("a phrase with one wrong character") << zh << Steps{"commit:中人"} << L{"中人", "", ""} << 1;
@@ -251,6 +271,7 @@ void TestTyping::stopShowsTheResult()
     f.services.clock = 110;
     f.form->tick();
     const QString caption = f.form->windowTitle();
+    QCOMPARE(caption, QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:0分，速度=5字/分。"));
     f.services.clock = 111;
     f.trigger("mStop");
     QCOMPARE(f.services.messages.size(), 1);
@@ -258,7 +279,8 @@ void TestTyping::stopShowsTheResult()
              QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:1分，速度=5字/分。"));
     QCOMPARE(f.services.messages[0].title, QStringLiteral("考试结束"));
     QCOMPARE(f.services.messages[0].icon, WindowServices::Information);
-    QCOMPARE(f.form->windowTitle(), caption);
+    // The final figures stay in the caption once the box is closed.
+    QCOMPARE(f.form->windowTitle(), f.services.messages[0].text);
 }
 
 void TestTyping::stopBeforeTheFirstTickReadsTheClock()
@@ -304,6 +326,76 @@ void TestTyping::finishingTheLastLineEndsTheRun()
     QVERIFY(f.enabled("mBegin"));
     for (int i = 0; i < 3; ++i)
         QVERIFY(f.form->typingLine(i)->isLocked());
+}
+
+void TestTyping::emptyReferenceLinesAreCompleteAtOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("references");
+
+    // Lines of six: a stretch of six spaces or more is dealt as an empty line.
+    QTest::newRow("in the middle") << "abcdef      ghijkl" << QStringList{"abcdef", "", "ghijkl"};
+    QTest::newRow("two in a row") << "abcdef            " + QString(6, QLatin1Char('x'))
+                                  << QStringList{"abcdef", "", ""};
+    QTest::newRow("the last in play") << "abcdefghijkl      mnopqr" << QStringList{"abcdef", "ghijkl", ""};
+}
+
+void TestTyping::emptyReferenceLinesAreCompleteAtOnce()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, references);
+    FormFixture f;
+    f.load("mEnglish", text);
+    for (int i = 0; i < f.form->lineCount(); ++i)
+        QCOMPARE(f.form->referenceLine(i)->text(), references.value(i));
+    // Twice: a second run starts from lines the first left unlocked or locked.
+    for (int run = 1; run <= 2; ++run) {
+        f.trigger("mBegin");
+        for (const QString& line : references)
+            FormFixture::type(line);
+        QCOMPARE(f.typed(), references);
+        QCOMPARE(f.services.messages.size(), run);
+        QCOMPARE(f.services.messages.last().title, QStringLiteral("考试结束"));
+        QVERIFY(!f.enabled("mStop"));
+    }
+}
+
+void TestTyping::accessKeysDuringARun()
+{
+    FormFixture f;
+    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    f.trigger("mBegin");
+    FormFixture::type(QStringLiteral("ab"));
+    // Disabled commands: the keys do nothing at all.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QCOMPARE(f.typed().first(), QStringLiteral("ab"));
+    QVERIFY(f.services.messages.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    QCOMPARE(f.services.messages.size(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(f.services.messages.size(), 2);
+    QCOMPARE(f.services.messages.last().title, QStringLiteral("考试结束"));
+    QCOMPARE(f.typed().first(), QStringLiteral("ab"));
+    QCOMPARE(f.services.beeps, 0);
+}
+
+void TestTyping::helpDropsAComposition()
+{
+    FormFixture f;
+    f.load("mChinese", QStringLiteral("中文字你好吗世界大"));
+    f.trigger("mBegin");
+    FormFixture::commit(QApplication::focusWidget(), QStringLiteral("中"));
+    LineBox* line = f.form->typingLine(0);
+    QInputMethodEvent composing(QStringLiteral("wen"), {});
+    QApplication::sendEvent(line, &composing);
+    QVERIFY(line->isComposing());
+    f.trigger("mHelp");
+    QVERIFY(!line->isComposing());
+    QCOMPARE(line->text(), QStringLiteral("中"));
+    FormFixture::commit(line, QStringLiteral("文"));
+    QCOMPARE(line->text(), QStringLiteral("中文"));
+    QCOMPARE(f.services.beeps, 0);
 }
 
 void TestTyping::beginAgainStartsAfresh()

@@ -77,15 +77,24 @@ void LineChecker::change(int i)
     if (CurLength != r)
         return;
 
-    // Complete by length, right or wrong.
-    if (i + 1 <= m_lines.lineCount() - 1) {
-        m_lines.unlockTyping(i + 1);
-        m_lines.focusTyping(i + 1);
+    // Complete by length, right or wrong. A line with nothing to type (a stretch of spaces dealt as
+    // an empty reference line) is complete as soon as it is reached, the last one too.
+    int next = i + 1;
+    while (next < m_lines.lineCount() && isComplete(next))
+        ++next;
+    if (next < m_lines.lineCount()) {
+        m_lines.unlockTyping(next);
+        m_lines.focusTyping(next);
         DoneLength = 0;
         CurLength = 0;
     } else if (m_lines.isStopEnabled()) {
         m_lines.stop();
     }
+}
+
+bool LineChecker::isComplete(int i) const
+{
+    return m_lines.typedText(i).size() >= m_lines.referenceText(i).size();
 }
 
 bool LineChecker::keyDown(int, int key) const
@@ -114,7 +123,10 @@ void LineChecker::mouseUp(int i)
 void LineChecker::typingGotFocus(int)
 {
     for (int i = 0; i < m_lines.lineCount(); ++i) {
-        if (m_lines.typedText(i).size() < m_lines.referenceText(i).size()) {
+        if (!isComplete(i)) {
+            // During a run, the line that takes the input is always open for it.
+            if (m_lines.isStopEnabled())
+                m_lines.unlockTyping(i);
             m_lines.focusTyping(i);
             m_lines.moveCaretToEnd(i);
             return;

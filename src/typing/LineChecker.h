@@ -48,6 +48,8 @@ public:
     int doneLength() const { return DoneLength; }
 
 private:
+    bool isComplete(int i) const;
+
     CheckedLines& m_lines;
     int CurLength = 0;   // length of the current typing line as last seen
     int DoneLength = 0;  // leading characters of it already checked and coloured

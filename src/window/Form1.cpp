@@ -7,6 +7,7 @@
 #include "TextFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -137,7 +138,7 @@ LineBox* Form1::makeLine(bool typing, int index)
     box->setAccessibleName(typing ? QStringLiteral("输入行 %1").arg(index + 1)
                                   : QStringLiteral("参考行 %1").arg(index + 1));
     box->setFont(m_lineFont);
-    box->setTabStopDistance(8 * QFontMetricsF(m_lineFont).horizontalAdvance(QLatin1Char(' ')));
+    box->setColumnWidth(QFontMetricsF(m_lineFont).horizontalAdvance(QLatin1Char(' ')));
     box->resize(Layout::toPixels(1575), Layout::toPixels(Layout::lineHeight));
     box->hide();
     // Reference lines are never edited by the user; typing lines open one by one during a run.
@@ -145,6 +146,8 @@ LineBox* Form1::makeLine(bool typing, int index)
     if (typing) {
         box->setBackColor(Qt::black);
         box->setForeColor(Qt::white);
+        // Input goes only at the end of the line, also while a mouse button is held in it.
+        box->setMousePlacesCaret(false);
     } else {
         box->setBackColor(formBackColor);
         box->setFocusPolicy(Qt::ClickFocus);
@@ -166,10 +169,9 @@ void Form1::connectLine(LineBox* box, bool typing)
     });
     connect(box, &LineBox::mouseUp, this, [this](LineBox* b) { m_checker.mouseUp(b->index()); });
     connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.typingGotFocus(b->index()); });
-    // Input goes only at the end of the line: a selection made from the keyboard (Select All) is
-    // dropped at once, one made with the mouse when the button is released.
+    // Input goes only at the end of the line: a selection (Select All) is dropped at once.
     connect(box, &QTextEdit::selectionChanged, this, [box] {
-        if (box->textCursor().hasSelection() && QGuiApplication::mouseButtons() == Qt::NoButton)
+        if (box->textCursor().hasSelection())
             box->setSelStart(box->length());
     });
 }
@@ -315,12 +317,18 @@ void Form1::stop()
     NowTime = m_services.clockSeconds();
     if (LineBox::handlingInputMethod())
         QGuiApplication::inputMethod()->reset();
-    m_services.message(this, Calc(referenceTexts(), typedTexts(), TextMode, StartTime, NowTime),
-                       WindowServices::Information, QStringLiteral("考试结束"));
+    // The caption keeps the final figures once the box is closed.
+    const QString result = Calc(referenceTexts(), typedTexts(), TextMode, StartTime, NowTime);
+    setWindowTitle(result);
+    m_services.message(this, result, WindowServices::Information, QStringLiteral("考试结束"));
 }
 
 void Form1::help()
 {
+    // The box takes the focus, and the input method would commit a composition under way, pinyin
+    // and all, into the line: it is dropped instead.
+    if (auto* line = qobject_cast<LineBox*>(QApplication::focusWidget()))
+        line->discardComposition();
     m_services.message(this, helpText(), WindowServices::Information);
 }
 

@@ -1,12 +1,17 @@
 #include "LineBox.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -143,6 +148,41 @@ void LineBox::setLocked(bool locked)
 {
     m_locked = locked;
     setReadOnly(locked);
+    if (locked)
+        discardComposition();
+}
+
+bool LineBox::isComposing() const
+{
+    const QTextLayout* layout = document()->firstBlock().layout();
+    return layout && !layout->preeditAreaText().isEmpty();
+}
+
+void LineBox::discardComposition()
+{
+    if (!isComposing())
+        return;
+    {
+        // Some input methods answer a reset by committing what was being composed: that is dropped.
+        const QScopedValueRollback discarding(m_discarding, true);
+        if (hasFocus())
+            QGuiApplication::inputMethod()->reset();
+    }
+    // Others answer nothing at all; what is drawn goes either way.
+    clearComposition();
+}
+
+void LineBox::clearComposition()
+{
+    if (!isComposing())
+        return;
+    QInputMethodEvent none;
+    QTextEdit::inputMethodEvent(&none);
+}
+
+void LineBox::setColumnWidth(qreal width)
+{
+    setTabStopDistance(width);
 }
 
 QColor LineBox::backColor() const
@@ -180,6 +220,12 @@ void LineBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Alt (not AltGr, which types characters of its own) and Super make a key a command, never
+    // text; the access keys of the menu's enabled commands are taken before the key gets here.
+    if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+        event->accept();
+        return;
+    }
     // One line: Enter, with any modifier, adds nothing.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
@@ -202,8 +248,10 @@ void LineBox::keyPressEvent(QKeyEvent* event)
 
 void LineBox::inputMethodEvent(QInputMethodEvent* event)
 {
-    // QTextEdit inserts a commit string even when read-only.
-    if (m_locked) {
+    // QTextEdit inserts a commit string even when read-only, and would keep drawing a composition
+    // that a locked line no longer lets the input method end.
+    if (m_locked || m_discarding) {
+        clearComposition();
         event->accept();
         return;
     }
@@ -230,20 +278,66 @@ void LineBox::inputMethodEvent(QInputMethodEvent* event)
 void LineBox::mousePressEvent(QMouseEvent* event)
 {
     // The middle button would paste X11's primary selection at the click point, mid-line.
-    if (event->button() == Qt::MiddleButton) {
+    if (event->button() == Qt::MiddleButton || !m_mousePlacesCaret) {
         event->accept();
         return;
     }
     QTextEdit::mousePressEvent(event);
 }
 
+void LineBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_mousePlacesCaret)
+        QTextEdit::mouseMoveEvent(event);
+    else
+        event->accept();
+}
+
+void LineBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::MiddleButton && m_mousePlacesCaret)
+        QTextEdit::mouseDoubleClickEvent(event);
+    else
+        event->accept();
+}
+
 void LineBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::MiddleButton)
+    if (event->button() != Qt::MiddleButton && m_mousePlacesCaret)
         QTextEdit::mouseReleaseEvent(event);
     else
         event->accept();
     Q_EMIT mouseUp(this);
+}
+
+void LineBox::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    if (m_text.contains(QLatin1Char('\t')))
+        drawTabs();
+}
+
+void LineBox::drawTabs()
+{
+    // A tab is blank space on its own: an arrow across its column, in the character's colour, shows
+    // that there is one to type.
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(font());
+    for (qsizetype k = m_text.indexOf(QLatin1Char('\t')); k >= 0; k = m_text.indexOf(QLatin1Char('\t'), k + 1)) {
+        QTextCursor cursor(document());
+        cursor.setPosition(int(k));
+        const QRectF start = cursorRect(cursor);
+        cursor.setPosition(int(k) + 1);
+        const qreal right = cursorRect(cursor).x();
+        const qreal left = start.x();
+        const qreal y = start.y() + metrics.ascent() - metrics.xHeight() / 2;
+        const qreal head = std::max<qreal>(1.5, (right - left) / 3);
+        painter.setPen(QPen(charColor(int(k)), std::max<qreal>(1, metrics.lineWidth())));
+        painter.drawLine(QPointF(left + 1, y), QPointF(right - 1, y));
+        painter.drawLine(QPointF(right - 1 - head, y - head), QPointF(right - 1, y));
+        painter.drawLine(QPointF(right - 1 - head, y + head), QPointF(right - 1, y));
+    }
 }
 
 void LineBox::focusInEvent(QFocusEvent* event)

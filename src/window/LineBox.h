@@ -11,8 +11,9 @@
 // - keyDown: before a key acts; setting *key to 0 cancels the key.
 // - keyPress: before a character's edit is applied (Backspace arrives as 8 with the text still
 //   unchanged); setting *code to 0 cancels it.
-// - mouseUp: after a button is released and the caret placed.
+// - mouseUp: after a button is released and the caret placed (unless the mouse doesn't place it).
 // - gotFocus: whenever the box receives the focus, also from setFocus().
+// A tab takes one column, the width of a single-byte character, and is drawn as a small arrow.
 class LineBox : public QTextEdit {
     Q_OBJECT
 
@@ -43,8 +44,23 @@ public:
     // True while some line box is applying an input method's event.
     static bool handlingInputMethod();
 
+    // A locked line takes no input: keys, pastes and input methods' commits are dropped, and no
+    // composition is shown in it. Locking it ends a composition under way.
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked);
+
+    // Where input only ever goes at the end of the line, the mouse neither places the caret nor
+    // selects; clicks still give the focus and raise mouseUp.
+    void setMousePlacesCaret(bool places) { m_mousePlacesCaret = places; }
+
+    // True while an input method shows an uncommitted composition in the line.
+    bool isComposing() const;
+    // Ends a composition under way without taking any of it as input, and has the input method
+    // drop it too.
+    void discardComposition();
+
+    // The distance between tab stops: one column of the line's font.
+    void setColumnWidth(qreal width);
 
     QColor backColor() const;
     void setBackColor(const QColor& color);
@@ -62,7 +78,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -71,8 +90,12 @@ protected:
 
 private:
     void onTextChanged();
+    void clearComposition();
+    void drawTabs();
 
     const int m_index;
     QString m_text;  // the text as last reported by changed()
     bool m_locked = false;
+    bool m_discarding = false;  // input method events now end a composition, nothing else
+    bool m_mousePlacesCaret = true;
 };
