@@ -27,7 +27,7 @@ double cpuSeconds()
 class BenchServices : public QtWindowServices {
 public:
     QString file;
-    QString chooseOpenFile(QWidget*, const QString&, const QString&) override { return file; }
+    QString chooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
     void message(QWidget*, const QString&, Icon, const QString& = {}) override {}
 };
 

@@ -179,7 +179,9 @@ void TestForm::englishAndChineseOpenTheDialog()
     auto form = makeForm();
     m_services.dialogsShown = 0;
     form->command(QStringLiteral("mEnglish"))->trigger();
+    QCOMPARE(m_services.lastDialogTitle, QStringLiteral("打开英文练习文本"));
     form->command(QStringLiteral("mChinese"))->trigger();
+    QCOMPARE(m_services.lastDialogTitle, QStringLiteral("打开中文练习文本"));
     QCOMPARE(m_services.dialogsShown, 2);
     QCOMPARE(m_services.lastFilter, QStringLiteral("*.txt (*.txt)"));
     QCOMPARE(m_services.lastInitialDir, QCoreApplication::applicationDirPath());

@@ -1,7 +1,15 @@
 #include "BeepQueue.h"
+#include "MessageBox.h"
 #include "QtWindowServices.h"
 
+#include <QLabel>
 #include <QtTest>
+
+namespace {
+
+const QString resultText = QStringLiteral("中文打字考试：正确数=1234，正确率=97.26%，用时=12:34分，速度=123字/分。");
+
+}  // namespace
 
 class TestServices : public QObject {
     Q_OBJECT
@@ -10,6 +18,11 @@ private Q_SLOTS:
     void beepsComeOneAfterAnother();
     void aBurstOfBeepsIsCapped();
     void messageLineBreaks();
+    void breakAtCommas_data();
+    void breakAtCommas();
+    void aOneLineMessageKeepsToOneLine_data();
+    void aOneLineMessageKeepsToOneLine();
+    void keysOnTheirWayDoNotCloseTheBox();
 };
 
 void TestServices::beepsComeOneAfterAnother()
@@ -44,6 +57,84 @@ void TestServices::messageLineBreaks()
 {
     QCOMPARE(QtWindowServices::displayText(QStringLiteral("\rone\r\ntwo\r\n\r\nthree")),
              QStringLiteral("\none\ntwo\n\nthree"));
+}
+
+void TestServices::breakAtCommas_data()
+{
+    QTest::addColumn<int>("characters");  // the width, in full-width characters
+    QTest::addColumn<QString>("lines");
+
+    QTest::newRow("room for all") << 40 << "甲乙，丙丁戊，己。";
+    QTest::newRow("room for the first two pieces") << 7 << "甲乙，丙丁戊，\n己。";
+    QTest::newRow("room for the last two pieces") << 6 << "甲乙，\n丙丁戊，己。";
+    QTest::newRow("room for one piece") << 4 << "甲乙，\n丙丁戊，\n己。";
+    QTest::newRow("a piece wider than the room stays whole") << 2 << "甲乙，\n丙丁戊，\n己。";
+}
+
+void TestServices::breakAtCommas()
+{
+    QFETCH(int, characters);
+    const QFontMetrics metrics(QApplication::font());
+    const int width = characters * metrics.horizontalAdvance(u'甲');
+    QTEST(::breakAtCommas(QStringLiteral("甲乙，丙丁戊，己。"), metrics, width), "lines");
+}
+
+void TestServices::aOneLineMessageKeepsToOneLine_data()
+{
+    QTest::addColumn<int>("screenWidth");
+    QTest::newRow("1920") << 1920;
+    QTest::newRow("1366") << 1366;
+    QTest::newRow("1024") << 1024;
+    QTest::newRow("640") << 640;
+    QTest::newRow("320") << 320;
+}
+
+void TestServices::aOneLineMessageKeepsToOneLine()
+{
+    QFETCH(int, screenWidth);
+    MessageBox box(QMessageBox::Information, QStringLiteral("考试结束"), resultText);
+    box.setAvailableWidth(screenWidth);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCoreApplication::processEvents();  // the layout requests the box answers
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    const QFontMetrics metrics = label->fontMetrics();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.join(QString()), resultText);
+    for (int k = 0; k + 1 < lines.size(); ++k)
+        QVERIFY2(lines[k].endsWith(u'，'), qPrintable(lines[k]));
+    // As many lines as the width needs, no more, and each drawn whole.
+    if (metrics.horizontalAdvance(resultText) + 100 < screenWidth)
+        QCOMPARE(lines.size(), 1);
+    QVERIFY(label->height() >= lines.size() * metrics.height());
+    for (const QString& line : lines)
+        QVERIFY(metrics.horizontalAdvance(line) <= label->width());
+    // Wider than the screen only where every comma already breaks a line.
+    QVERIFY2(box.width() <= screenWidth || lines.size() == resultText.count(u'，') + 1,
+             qPrintable(QString::number(box.width())));
+}
+
+void TestServices::keysOnTheirWayDoNotCloseTheBox()
+{
+    qint64 now = 1000;
+    MessageBox box(QMessageBox::Information, QStringLiteral("考试结束"), resultText);
+    box.setClock([&] { return now; });
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QWidget* button = QApplication::focusWidget();
+    QVERIFY(button && box.isAncestorOf(button));
+    // The typist's next keys, pressed as the box appears.
+    now += 100;
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Escape);
+    QVERIFY(box.isVisible());
+    // A key pressed once the box has been seen answers it.
+    now += MessageBox::keyGuardMs;
+    QTest::keyClick(button, Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QMessageBox::Ok));
 }
 
 QTEST_MAIN(TestServices)

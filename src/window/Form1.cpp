@@ -409,7 +409,9 @@ bool Form1::isStopEnabled() const
 
 void Form1::DataLoad(PracticeText::Mode mode)
 {
-    const QString path = m_services.chooseOpenFile(this, m_dialogFilter, m_dialogInitialDir);
+    const QString title =
+        mode == PracticeText::Mode::English ? QStringLiteral("打开英文练习文本") : QStringLiteral("打开中文练习文本");
+    const QString path = m_services.chooseOpenFile(this, title, m_dialogFilter, m_dialogInitialDir);
     if (path.isEmpty())
         return;
 

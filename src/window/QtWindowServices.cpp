@@ -1,9 +1,9 @@
 #include "QtWindowServices.h"
 
+#include "MessageBox.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QLabel>
-#include <QMessageBox>
 #include <QScreen>
 
 #include <algorithm>
@@ -49,14 +49,8 @@ QString QtWindowServices::displayText(const QString& text)
 
 void QtWindowServices::message(QWidget* parent, const QString& text, Icon icon, const QString& title)
 {
-    QMessageBox box(icon == Exclamation ? QMessageBox::Warning : QMessageBox::Information,
-                    title.isEmpty() ? applicationTitle() : title, displayText(text), QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    // A one-line message (the result of a run) stays on one line rather than breaking mid-figure.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-            label->setWordWrap(false);
-    }
+    MessageBox box(icon == Exclamation ? QMessageBox::Warning : QMessageBox::Information,
+                   title.isEmpty() ? applicationTitle() : title, displayText(text), parent);
     box.exec();
 }
 
@@ -83,9 +77,10 @@ qint64 QtWindowServices::clockSeconds()
     return std::chrono::duration_cast<std::chrono::seconds>(sinceStart).count();
 }
 
-QString QtWindowServices::chooseOpenFile(QWidget* parent, const QString& filter, const QString& initialDir)
+QString QtWindowServices::chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
+                                         const QString& initialDir)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), initialDir, filter);
+    return QFileDialog::getOpenFileName(parent, title, initialDir, filter);
 }
 
 QRect QtWindowServices::screenArea()

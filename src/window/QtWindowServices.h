@@ -14,7 +14,8 @@ public:
     void message(QWidget* parent, const QString& text, Icon icon, const QString& title = {}) override;
     void beep() override;
     qint64 clockSeconds() override;
-    QString chooseOpenFile(QWidget* parent, const QString& filter, const QString& initialDir) override;
+    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
+                           const QString& initialDir) override;
     QRect screenArea() override;
     bool progress(QWidget* parent, const QString& label, qint64 done, qint64 total) override;
     void finishProgress() override;

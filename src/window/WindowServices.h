@@ -31,7 +31,8 @@ public:
     // Whole seconds of a monotonic clock; only differences between readings mean anything.
     virtual qint64 clockSeconds() = 0;
     // Modal open-file dialog; returns the chosen absolute path, or an empty string when cancelled.
-    virtual QString chooseOpenFile(QWidget* parent, const QString& filter, const QString& initialDir) = 0;
+    virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
+                                   const QString& initialDir) = 0;
     // The part of the screen the window is to cover, in device-independent pixels: the whole
     // screen less the desktop's own panels.
     virtual QRect screenArea() = 0;

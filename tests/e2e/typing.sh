@@ -40,9 +40,7 @@ echo "caption: $caption"
 xdotool key alt+s
 result=$(wait_for_window '^考试结束$')
 echo "result box: $(xdotool getwindowname "$result")"
-focus_window "$result"
-xdotool key Return
-sleep 0.3
+close_box "$result"
 focus_window "$win"
 xdotool key alt+x
 wait_for_exit 10 || fail "Alt+X did not end the program after the run"

@@ -99,6 +99,19 @@ wait_for_exit() {
     return 1
 }
 
+# close_box WINDOW: answers a message box with Enter, as often as it takes: the box ignores keys in
+# its first half second (they were meant for the line being typed).
+close_box() {
+    local i
+    focus_window "$1"
+    for i in $(seq 30); do
+        xdotool key --window "$1" Return 2>/dev/null || true
+        sleep 0.3
+        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+    done
+    fail "the message box did not close with Enter"
+}
+
 # open_file MAIN-WINDOW KEY PATH: opens the file dialog with KEY, waits for it, types PATH into it
 # and waits until the main window's caption names the file.
 open_file() {

@@ -21,6 +21,7 @@ public:
     QRect screen{0, 0, 1024, 768};
     QStringList nextFiles;  // answers of the file dialog, in order; none left means "cancel"
     int dialogsShown = 0;
+    QString lastDialogTitle;
     QString lastFilter;
     QString lastInitialDir;
     int endRequests = 0;
@@ -34,9 +35,10 @@ public:
     }
     void beep() override { ++beeps; }
     qint64 clockSeconds() override { return clock; }
-    QString chooseOpenFile(QWidget*, const QString& filter, const QString& initialDir) override
+    QString chooseOpenFile(QWidget*, const QString& title, const QString& filter, const QString& initialDir) override
     {
         ++dialogsShown;
+        lastDialogTitle = title;
         lastFilter = filter;
         lastInitialDir = initialDir;
         return nextFiles.isEmpty() ? QString() : nextFiles.takeFirst();
