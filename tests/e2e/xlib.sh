@@ -9,11 +9,14 @@ for tool in Xvfb xdotool; do
 done
 
 E2E_TMP=$(mktemp -d)
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XVFB_PID=
 PROGRAM_PID=
+ATSPI_PID=
 
 cleanup() {
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -n "$ATSPI_PID" ] && kill "$ATSPI_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$E2E_TMP"
@@ -99,6 +102,68 @@ wait_for_exit() {
     return 1
 }
 
+# start_atspi: the accessibility bus of this D-Bus session, switched on as a screen reader does;
+# programs started afterwards with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 are on it. Skips (77) where
+# the tools are missing.
+start_atspi() {
+    [ -x /usr/libexec/at-spi-bus-launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+        { echo "SKIP: at-spi2-core or python3-pyatspi is not installed"; exit 77; }
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    ATSPI_PID=$!
+    local i
+    for i in $(seq 50); do
+        dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+            string:org.a11y.Status string:IsEnabled variant:boolean:true 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the accessibility bus did not come up"
+}
+
+# click_item NAME: clicks the middle of the object a screen reader knows as NAME (a menu item).
+click_item() {
+    local x y w h
+    read -r x y w h < <(extents "$1")
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+# extents NAME: "X Y WIDTH HEIGHT" of the object a screen reader knows as NAME.
+extents() {
+    /usr/bin/python3 "$E2E_DIR/atspi.py" extents "$1" || fail "no object called $1"
+}
+
+# bright_pixels X Y WIDTH HEIGHT: how many pixels of that part of the screen are lit (over half
+# brightness): drawn text on a black line.
+bright_pixels() {
+    import -silent -window root -crop "$3x$4+$1+$2" +repage png:- |
+        convert - -colorspace Gray -threshold 50% -format '%[fx:round(mean*w*h)]' info:
+}
+
+# stop_in_composition WINDOW STOP...: with a pinyin input method on and a Chinese text of 中文
+# repeated, starts a composition, stops the run with STOP (a key, or "click") and begins again: no
+# composition may be left drawn in the first two lines, and a phrase typed then is the first input.
+stop_in_composition() {
+    local win=$1 result line x y w h lit caption
+    shift
+    xdotool type --delay 50 zhong
+    sleep 0.5
+    if [ "$1" = click ]; then click_item "停止(S)"; else xdotool key "$1"; fi
+    result=$(wait_for_window '^考试结束$')
+    close_box "$result"
+    focus_window "$win"
+    xdotool key alt+b
+    sleep 0.5
+    for line in 1 2; do
+        read -r x y w h < <(extents "输入行 $line")
+        # Past the caret of the first line.
+        lit=$(bright_pixels $((x + 4)) "$y" $((w - 4)) "$h")
+        [ "$lit" -eq 0 ] || fail "something is drawn in line $line after Stop and Begin ($lit pixels): a composition left behind"
+    done
+    xdotool type --delay 50 zhongwen
+    xdotool key space
+    caption=$(wait_for_caption "$win" "中文打字考试：正确数=2，正确率=100%，用时=")
+    echo "after Stop in a composition, the next run: $caption"
+}
+
 # close_box WINDOW: answers a message box with Enter, as often as it takes: the box ignores keys in
 # its first half second (they were meant for the line being typed).
 close_box() {
@@ -113,9 +178,10 @@ close_box() {
 }
 
 # open_file MAIN-WINDOW KEY PATH: opens the file dialog with KEY, waits for it, types PATH into it
-# and waits until the main window's caption names the file.
+# and waits until the main window's caption names the file. The dialog's completer can swallow a
+# key typed while its list pops up: a path that comes out wrong ("not found") is typed again.
 open_file() {
-    local main=$1 key=$2 path=$3 i id dialog=
+    local main=$1 key=$2 path=$3 i id dialog= attempt
     xdotool key "$key"
     for i in $(seq 200); do
         for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
@@ -125,11 +191,24 @@ open_file() {
         sleep 0.1
     done
     [ -n "$dialog" ] || fail "no file dialog appeared after $key"
-    focus_window "$dialog"
-    xdotool type --delay 20 "$path"
-    xdotool key Return
-    wait_for_window "$(basename "$path")" >/dev/null
-    focus_window "$main"
+    for attempt in 1 2 3; do
+        focus_window "$dialog"
+        xdotool key ctrl+a
+        xdotool type --delay 30 "$path"
+        sleep 0.2
+        xdotool key Return
+        for i in $(seq 50); do
+            if xdotool search --onlyvisible --name "$(basename "$path")" >/dev/null 2>&1; then
+                focus_window "$main"
+                return 0
+            fi
+            sleep 0.1
+        done
+        # The "not found" box, if that is what came up, closes with Enter.
+        xdotool key Return
+        sleep 0.3
+    done
+    fail "the file dialog did not open $path"
 }
 
 # wait_for_caption WINDOW PREFIX: the window's caption once it starts with PREFIX (up to 20 s, for
