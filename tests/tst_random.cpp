@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QPointer>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -28,6 +29,8 @@ struct Event {
         Click,        // a = line, b = 0 reference / 1 typing, c = character
         DoubleClick,  // same
         Drag,         // same, dragging from c to c + 3
+        Press,        // same, the left button pressed and held
+        Release,      // the held button let go
         Begin,
         Stop,
         Load,  // a = 0 English / 1 Chinese, b = file (-1: the dialog is cancelled)
@@ -41,12 +44,14 @@ struct Event {
     QString text;
 };
 
-const QStringList files = {"en.txt", "zh.txt", "gbk.txt", "mixed.txt", "long.txt", "spaces.txt", "dir", "gone.txt"};
+const QStringList files = {"en.txt",   "zh.txt",      "gbk.txt", "mixed.txt",   "long.txt", "spaces.txt",
+                           "gaps.txt", "lastgap.txt", "web.txt", "gb18030.txt", "dir",      "gone.txt"};
 
 QString describe(const Event& e)
 {
-    static const char* names[] = {"TypeRight",   "TypeWrong", "Key",   "Paste", "Commit", "Preedit", "Click",
-                                  "DoubleClick", "Drag",      "Begin", "Stop",  "Load",   "Tick",    "Help"};
+    static const char* names[] = {"TypeRight", "TypeWrong",   "Key",  "Paste", "Commit",  "Preedit",
+                                  "Click",     "DoubleClick", "Drag", "Press", "Release", "Begin",
+                                  "Stop",      "Load",        "Tick", "Help"};
     QString text = e.text;
     text.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     switch (e.kind) {
@@ -58,6 +63,7 @@ QString describe(const Event& e)
     case Event::Click:
     case Event::DoubleClick:
     case Event::Drag:
+    case Event::Press:
         return QStringLiteral("%1 %2 line %3 at %4")
             .arg(QLatin1String(names[e.kind]), QLatin1String(e.b ? "typing" : "reference"))
             .arg(e.a)
@@ -75,7 +81,7 @@ Event randomEvent(QRandomGenerator& random)
     static const int keys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Home,
                                Qt::Key_End,       Qt::Key_Up,     Qt::Key_Down,   Qt::Key_PageUp, Qt::Key_PageDown,
                                Qt::Key_A,         Qt::Key_X,      Qt::Key_C,      Qt::Key_V,      Qt::Key_Z,
-                               Qt::Key_Return,    Qt::Key_Tab,    Qt::Key_Insert, Qt::Key_K};
+                               Qt::Key_Return,    Qt::Key_Tab,    Qt::Key_Insert, Qt::Key_K,      Qt::Key_Q};
     static const int modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
                                     Qt::ControlModifier | Qt::ShiftModifier, Qt::AltModifier};
     Event e{Event::TypeRight, 0, 0, 0, {}};
@@ -88,9 +94,15 @@ Event randomEvent(QRandomGenerator& random)
     } else if (roll < 52) {
         e.kind = Event::Key;
         e.a = keys[random.bounded(int(std::size(keys)))];
-        // Letters only with Ctrl (Select All, cut, copy, paste, undo, Ctrl+K).
-        e.b = e.a >= Qt::Key_A && e.a <= Qt::Key_Z ? int(Qt::ControlModifier)
-                                                   : modifiers[random.bounded(int(std::size(modifiers)))];
+        e.b = modifiers[random.bounded(int(std::size(modifiers)))];
+        if (e.a >= Qt::Key_A && e.a <= Qt::Key_Z) {
+            // Letters with Ctrl (Select All, cut, copy, paste, undo, Ctrl+K), or with Alt or Super
+            // (never an access key of the menu: those are commands, which the walk runs itself).
+            static const int letterModifiers[] = {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
+            e.b = letterModifiers[random.bounded(3)];
+            if (e.b == Qt::AltModifier && (e.a == Qt::Key_C || e.a == Qt::Key_X))
+                e.a = Qt::Key_Q;
+        }
     } else if (roll < 56) {
         e.kind = Event::Paste;
         e.text = clipboards[random.bounded(clipboards.size())];
@@ -102,7 +114,8 @@ Event randomEvent(QRandomGenerator& random)
         e.kind = Event::Preedit;
         e.text = random.bounded(2) ? QStringLiteral("zh") : QString();
     } else if (roll < 78) {
-        e.kind = QList<Event::Kind>{Event::Click, Event::DoubleClick, Event::Drag}[random.bounded(3)];
+        e.kind = QList<Event::Kind>{Event::Click, Event::DoubleClick, Event::Drag, Event::Press,
+                                    Event::Release}[random.bounded(5)];
         e.a = random.bounded(4);  // one more than the grid's three lines
         e.b = random.bounded(2);
         e.c = random.bounded(7);
@@ -166,6 +179,14 @@ public:
         write("mixed.txt", "ab中文cd字\r\nef你好gh");
         write("long.txt", QByteArray("abcdefghijklmnopqrstuvwxyz ").repeated(20));
         write("spaces.txt", "     \n   \n");
+        // Stretches of spaces that deal empty reference lines (six characters to a line), in the
+        // middle and as the last line in play.
+        write("gaps.txt", "abcdef      ghijkl      mn");
+        write("lastgap.txt", "ab\tdefghijk\n      mnopqr");
+        // Copied from a web page, and two files joined: what GBK can't write is in neither mode.
+        write("web.txt", "中\u00a0文\u200b，\ufeffab\u2028字한☺你\u2029好。");
+        // GB18030 with four-byte sequences (a CJK extension A character, an emoji) and its euro sign.
+        write("gb18030.txt", QByteArray::fromHex("d6d0 8139ee39 cec4 9439fc36 61 a2e3 62 d7d6"));
         QDir(f.dir.path()).mkdir(QStringLiteral("dir"));
     }
 
@@ -243,6 +264,21 @@ private:
             QApplication::sendEvent(target, &event);
             break;
         }
+        case Event::Press: {
+            if (e.a >= f.form->maxLines())
+                break;
+            LineBox* box = e.b ? f.form->typingLine(e.a) : f.form->referenceLine(e.a);
+            const QPoint at = FormFixture::pointAt(box, e.c);
+            QTest::mousePress(box->viewport(), Qt::LeftButton, {}, at);
+            m_held = box->viewport();
+            m_heldAt = at;
+            break;
+        }
+        case Event::Release:
+            if (m_held)
+                QTest::mouseRelease(m_held, Qt::LeftButton, {}, m_heldAt);
+            m_held = nullptr;
+            break;
         case Event::Click:
         case Event::DoubleClick:
         case Event::Drag: {
@@ -336,6 +372,13 @@ private:
             for (int j = kept; j < lines[i].size(); ++j)
                 wrongAdded += lines[i][j] != reference[j];
         }
+        const auto mode = form.textMode() == 1 ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
+        for (int i = 0; i < form.lineCount(); ++i) {
+            for (const QChar c : form.referenceLine(i)->text()) {
+                if (PracticeText::filter(mode, c) != c)
+                    return QStringLiteral("line %1 holds U+%2, which the mode drops").arg(i).arg(c.unicode(), 4, 16);
+            }
+        }
         for (int i = form.lineCount(); i < form.maxLines(); ++i) {
             if (form.typingLine(i)->isVisibleTo(&form) || form.referenceLine(i)->isVisibleTo(&form))
                 return QStringLiteral("line %1, out of play, is shown").arg(i);
@@ -395,6 +438,8 @@ private:
     bool m_ticked = false;
     bool m_everRan = false;
     qint64 m_start = 0;
+    QPointer<QWidget> m_held;  // where the left button is held down
+    QPoint m_heldAt;
 };
 
 // The shortest sub-list of events found that still fails: chunks removed while it fails.
