@@ -2,7 +2,7 @@
 // start and with none, for a full 1920 x 1080 grid (29 lines of 261 columns).
 
 #include "ProcessStatus.h"
-#include "TextFile.h"
+#include "text/TextFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>

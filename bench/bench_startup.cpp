@@ -2,9 +2,9 @@
 // running test takes with nobody typing (the 100 ms tick alone). Uses the platform it is given
 // (offscreen when there is no display).
 
-#include "Form1.h"
 #include "ProcessStatus.h"
-#include "QtWindowServices.h"
+#include "window/QtWindowServices.h"
+#include "window/TypingWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,16 +44,16 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     BenchServices services;
     services.file = QStringLiteral(CLAVORIN_EXAMPLES "/english-lighthouse.txt");
-    Form1 form(services);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    TypingWindow window(services);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     const double shownMs = sinceStart.nsecsElapsed() / 1e6;
     QTest::qWait(500);
     const long idleKiB = processStatusKiB("VmRSS:");
 
-    form.command(QStringLiteral("mEnglish"))->trigger();
-    form.command(QStringLiteral("mBegin"))->trigger();
+    window.action(QStringLiteral("actionEnglish"))->trigger();
+    window.action(QStringLiteral("actionBegin"))->trigger();
     QTest::qWait(200);
     const long loadedKiB = processStatusKiB("VmRSS:");
     const double cpuBefore = cpuSeconds();
@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     const double cpuShare = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9) * 100;
 
     std::printf("platform: %s, screen %dx%d, grid %d lines of %d\n", qPrintable(QGuiApplication::platformName()),
-                form.width(), form.height(), form.maxLines(), form.lineWidth());
+                window.width(), window.height(), window.grid()->capacity(), window.grid()->columns());
     std::printf("%-44s %12s %16s\n", "", "figure", "budget");
     std::printf("%-44s %9.1f ms %16s\n", "start-up to the window shown", shownMs, "");
     std::printf("%-44s %8.1f MiB %16s\n", "resident memory, idle window", idleKiB / 1024.0, "");

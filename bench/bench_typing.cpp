@@ -2,7 +2,7 @@
 // the run's clock, on a full 1920 x 1080 grid of the English sample text. Offscreen.
 
 #include "FakeServices.h"
-#include "Form1.h"
+#include "window/TypingWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,28 +46,28 @@ int main(int argc, char* argv[])
     FakeServices services;
     services.screen = QRect(0, 0, 1920, 1080);
     services.nextFiles = {QStringLiteral(CLAVORIN_EXAMPLES "/english-lighthouse.txt")};
-    Form1 form(services);
-    form.show();
-    if (!QTest::qWaitForWindowActive(&form))
+    TypingWindow window(services);
+    window.show();
+    if (!QTest::qWaitForWindowActive(&window))
         return 1;
-    form.command(QStringLiteral("mEnglish"))->trigger();
-    form.command(QStringLiteral("mBegin"))->trigger();
-    std::printf("grid: %d line pairs of %d characters\n", form.lineCount(), form.lineWidth());
+    window.action(QStringLiteral("actionEnglish"))->trigger();
+    window.action(QStringLiteral("actionBegin"))->trigger();
+    std::printf("grid: %d line pairs of %d characters\n", window.grid()->pairsInPlay(), window.grid()->columns());
 
     // Type the whole grid, one wrong character in twenty.
     std::vector<double> checked;
     std::vector<double> painted;
     QElapsedTimer timer;
     int count = 0;
-    for (int i = 0; i < form.lineCount(); ++i) {
-        const QString reference = form.referenceLine(i)->text();
+    for (int i = 0; i < window.grid()->pairsInPlay(); ++i) {
+        const QString reference = window.grid()->referenceLine(i)->text();
         for (int j = 0; j < reference.size(); ++j, ++count) {
             QWidget* target = QApplication::focusWidget();
             const QChar c = count % 20 == 19 ? QLatin1Char('#') : reference.at(j);
             timer.start();
             press(target, c);
             checked.push_back(timer.nsecsElapsed() / 1e6);
-            auto* line = form.typingLine(i);
+            auto* line = window.grid()->typingLine(i);
             line->viewport()->repaint();
             painted.push_back(timer.nsecsElapsed() / 1e6);
         }
@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
     for (int k = 0; k < 200; ++k) {
         services.clock += 1;
         timer.start();
-        form.tick();
+        window.tick();
         ticks.push_back(timer.nsecsElapsed() / 1e6);
     }
 

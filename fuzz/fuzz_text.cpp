@@ -2,8 +2,8 @@
 // mode, the line width, the number of lines and the size of the pieces the bytes are fed in; the
 // rest is the file.
 
-#include "PracticeText.h"
-#include "TextFile.h"
+#include "text/PracticeText.h"
+#include "text/TextFile.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,13 +1,14 @@
 // Files a person might pick by mistake, through the real loader of the window: each gives text or
 // a clear warning, in bounded memory, and the window stays usable afterwards.
 
-#include "FormFixture.h"
 #include "ProcessStatus.h"
+#include "WindowFixture.h"
+#include "text/PracticeText.h"
 
 #include <QRandomGenerator>
 
+#include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 class TestHostile : public QObject {
     Q_OBJECT
@@ -24,46 +25,46 @@ void TestHostile::file_data()
     QTest::addColumn<QString>("outcome");  // text, nothing (no usable text), unreadable, any
 
     QTest::newRow("empty") << "empty"
-                           << "mEnglish"
+                           << "actionEnglish"
                            << "nothing";
     QTest::newRow("one byte") << "one"
-                              << "mEnglish"
+                              << "actionEnglish"
                               << "text";
     QTest::newRow("NUL bytes only") << "nuls"
-                                    << "mEnglish"
+                                    << "actionEnglish"
                                     << "nothing";
     QTest::newRow("random bytes, English") << "random"
-                                           << "mEnglish"
+                                           << "actionEnglish"
                                            << "any";
     QTest::newRow("random bytes, Chinese") << "random"
-                                           << "mChinese"
+                                           << "actionChinese"
                                            << "any";
     QTest::newRow("neither UTF-8 nor GBK") << "invalid"
-                                           << "mChinese"
+                                           << "actionChinese"
                                            << "nothing";
     QTest::newRow("a GBK lead byte at the end") << "lead"
-                                                << "mChinese"
+                                                << "actionChinese"
                                                 << "text";
     QTest::newRow("1 GiB in one line, text at its start") << "gigaline"
-                                                          << "mEnglish"
+                                                          << "actionEnglish"
                                                           << "text";
     QTest::newRow("1 GiB in one line, nothing usable") << "gigaline"
-                                                       << "mChinese"
+                                                       << "actionChinese"
                                                        << "nothing";
     QTest::newRow("100 MiB of spaces") << "spaces"
-                                       << "mEnglish"
+                                       << "actionEnglish"
                                        << "nothing";
     QTest::newRow("no permission") << "noread"
-                                   << "mEnglish"
+                                   << "actionEnglish"
                                    << "unreadable";
     QTest::newRow("a directory") << "dir"
-                                 << "mEnglish"
+                                 << "actionEnglish"
                                  << "unreadable";
     QTest::newRow("a named pipe") << "fifo"
-                                  << "mEnglish"
+                                  << "actionEnglish"
                                   << "unreadable";
     QTest::newRow("a path that vanished") << "gone"
-                                          << "mEnglish"
+                                          << "actionEnglish"
                                           << "unreadable";
 }
 
@@ -73,7 +74,7 @@ void TestHostile::file()
     QFETCH(QString, command);
     QFETCH(QString, outcome);
 
-    FormFixture f;
+    WindowFixture f;
     const QString path = f.dir.filePath(kind);
     const std::string native = QFile::encodeName(path).toStdString();
     QFile file(path);
@@ -114,13 +115,12 @@ void TestHostile::file()
     resetPeakResident();
     const long before = processStatusKiB("VmHWM:");
     f.services.nextFiles = {path};
-    // Root reads every file: as root, the load runs as nobody.
-    const bool asNobody = kind == u"noread" && ::geteuid() == 0;
-    if (asNobody)
-        QCOMPARE(::seteuid(65534), 0);
-    f.trigger(qPrintable(command));
-    if (asNobody)
-        QCOMPARE(::seteuid(0), 0);
+    {
+        std::optional<AsNobody> nobody;
+        if (kind == u"noread")
+            nobody.emplace();
+        f.trigger(qPrintable(command));
+    }
     [[maybe_unused]] const long grewKiB = processStatusKiB("VmHWM:") - before;
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer keeps freed memory in quarantine
     QVERIFY2(grewKiB < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grewKiB)));
@@ -129,11 +129,11 @@ void TestHostile::file()
     const auto& messages = f.services.messages;
     if (outcome == u"text" || (outcome == u"any" && messages.isEmpty())) {
         QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.first().text));
-        QVERIFY(f.form->lineCount() >= 1);
+        QVERIFY(f.grid().pairsInPlay() >= 1);
         const PracticeText::Mode mode =
-            command == u"mEnglish" ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
-        for (int i = 0; i < f.form->lineCount(); ++i) {
-            for (const QChar c : f.form->referenceLine(i)->text())
+            command == u"actionEnglish" ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
+        for (int i = 0; i < f.grid().pairsInPlay(); ++i) {
+            for (const QChar c : f.reference(i)->text())
                 QVERIFY2(PracticeText::filter(mode, c) == c,
                          qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16)));
         }
@@ -144,15 +144,15 @@ void TestHostile::file()
             QCOMPARE(messages[0].text, QStringLiteral("没有可用的文本！"));
         else
             QVERIFY(messages[0].text.startsWith(QStringLiteral("无法读取文件“%1”：").arg(path)));
-        QCOMPARE(f.form->lineCount(), 0);
+        QCOMPARE(f.grid().pairsInPlay(), 0);
     }
 
     // Still usable: another text loads and a run checks what is typed.
-    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("mBegin");
-    FormFixture::type(QStringLiteral("ab"));
-    QCOMPARE(f.form->typingLine(0)->text(), QStringLiteral("ab"));
-    QCOMPARE(f.form->typingLine(0)->charColor(1), QColor(0, 255, 0));
+    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    f.trigger("actionBegin");
+    Input::type(QStringLiteral("ab"));
+    QCOMPARE(f.typing(0)->text(), QStringLiteral("ab"));
+    QCOMPARE(f.typing(0)->charColor(1), QColor(0, 255, 0));
 }
 
 QTEST_MAIN(TestHostile)

@@ -1,4 +1,4 @@
-#include "Layout.h"
+#include "window/Layout.h"
 
 #include <QtTest>
 
@@ -19,9 +19,9 @@ void TestLayout::grid_data()
 {
     QTest::addColumn<QSize>("screenPx");
     QTest::addColumn<int>("menuBarPx");
-    QTest::addColumn<int>("maxLines");
-    QTest::addColumn<int>("lineWidth");
-    QTest::addColumn<int>("scaleHeight");
+    QTest::addColumn<int>("pairs");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("clientHeight");
     QTest::addColumn<int>("windowHeight");
 
     // 768 px: 11520 twips less a 315-twip menu bar leaves 11205, room for 20 pairs of 540.
@@ -38,14 +38,15 @@ void TestLayout::grid()
     QFETCH(QSize, screenPx);
     QFETCH(int, menuBarPx);
     const Grid g = computeGrid(fromPixels(screenPx), QMargins(0, fromPixels(menuBarPx), 0, 0));
-    QTEST(g.maxLines, "maxLines");
-    QTEST(g.lineWidth, "lineWidth");
-    QTEST(g.scaleHeight, "scaleHeight");
-    QTEST(g.windowHeight, "windowHeight");
-    QCOMPARE(g.scaleWidth, fromPixels(screenPx.width()));
-    QCOMPARE(g.scaleHeight, g.maxLines * 540);
+    QTEST(g.pairs, "pairs");
+    QTEST(g.columns, "columns");
+    QTEST(g.clientHeight, "clientHeight");
+    // The window trimmed to the client area and the menu bar above it.
+    QTEST(g.clientHeight + fromPixels(menuBarPx), "windowHeight");
+    QCOMPARE(g.clientWidth, fromPixels(screenPx.width()));
+    QCOMPARE(g.clientHeight, g.pairs * 540);
     // Whole pixels all the way: the client area is exactly the grid.
-    QCOMPARE(g.scaleHeight % twipsPerPixel, 0);
+    QCOMPARE(g.clientHeight % twipsPerPixel, 0);
 }
 
 void TestLayout::title_data()

@@ -1,10 +1,7 @@
-#include "LineBox.h"
+#include "Input.h"
+#include "window/LineBox.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QInputMethodEvent>
 #include <QSignalSpy>
-#include <QTextCursor>
 #include <QtTest>
 
 #include <functional>
@@ -12,28 +9,9 @@
 using Action = std::function<void(LineBox*)>;
 Q_DECLARE_METATYPE(Action)
 
-namespace {
-
-void commit(LineBox* box, const QString& text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(box, &event);
-}
-
-void preedit(LineBox* box, const QString& text)
-{
-    QInputMethodEvent event(text, {{QInputMethodEvent::Cursor, int(text.size()), 1, {}}});
-    QApplication::sendEvent(box, &event);
-}
-
-void paste(LineBox* box, const QString& text)
-{
-    QApplication::clipboard()->setText(text);
-    QTest::keySequence(box, QKeySequence::Paste);
-}
-
-}  // namespace
+using Input::commit;
+using Input::paste;
+using Input::preedit;
 
 class TestLineBox : public QObject {
     Q_OBJECT
@@ -45,7 +23,6 @@ private Q_SLOTS:
     void change();
     void keyDownCancels_data();
     void keyDownCancels();
-    void keyPressComesBeforeTheEdit();
     void nestedChange();
     void setTextStartsFresh();
     void mouseUpAfterCaretIsPlaced();
@@ -116,11 +93,6 @@ void TestLineBox::change_data()
         << "abcd" << false << Action([](LineBox* b) { b->truncate(4); }) << 0 << "abcd";
     QTest::newRow("colouring") << "abc" << false << Action([](LineBox* b) { b->setCharColor(0, 3, Qt::green); }) << 0
                                << "abc";
-    QTest::newRow("colouring the selection") << "abc" << false << Action([](LineBox* b) {
-        b->setSelStart(1);
-        b->setSelLength(2);
-        b->setSelColor(Qt::red);
-    }) << 0 << "abc";
     QTest::newRow("caret moves") << "abc" << false << Action([](LineBox* b) { b->setSelStart(0); }) << 0 << "abc";
     QTest::newRow("enter") << "abc" << false << key(Qt::Key_Return) << 0 << "abc";
     QTest::newRow("shift+enter") << "abc" << false << key(Qt::Key_Return, Qt::ShiftModifier) << 0 << "abc";
@@ -193,23 +165,6 @@ void TestLineBox::keyDownCancels()
     QCOMPARE(m_box->selStart(), 2);
     QCOMPARE(m_box->selLength(), 0);
     QCOMPARE(m_box->text(), QStringLiteral("abcd"));
-}
-
-void TestLineBox::keyPressComesBeforeTheEdit()
-{
-    m_box->setText(QStringLiteral("abc"));
-    QStringList seen;
-    connect(m_box, &LineBox::keyPress, this,
-            [&](LineBox* b, int* code) { seen << QStringLiteral("%1:%2").arg(*code).arg(b->text()); });
-    QTest::keyClick(m_box, Qt::Key_Backspace);
-    QTest::keyClick(m_box, Qt::Key_X);
-    QCOMPARE(seen, QStringList({QStringLiteral("8:abc"), QStringLiteral("120:ab")}));
-    QCOMPARE(m_box->text(), QStringLiteral("abx"));
-
-    // A handler that zeroes the code cancels the edit.
-    connect(m_box, &LineBox::keyPress, this, [](LineBox*, int* code) { *code = 0; });
-    QTest::keyClick(m_box, Qt::Key_Y);
-    QCOMPARE(m_box->text(), QStringLiteral("abx"));
 }
 
 void TestLineBox::nestedChange()

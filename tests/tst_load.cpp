@@ -1,39 +1,26 @@
-#include "FakeServices.h"
-#include "Form1.h"
-#include "PracticeText.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QtTest>
-
-#include <memory>
+#include "WindowFixture.h"
 
 namespace {
 
 // What a load may change, to compare before and after.
 struct Snapshot {
-    int textMode;
-    int lineCount;
+    std::optional<PracticeText::Mode> mode;
+    int pairsInPlay;
     QString caption;
     QStringList references;
     QStringList visible;
-    bool begin;
-    bool stop;
+    RunPhase phase;
 
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot snapshot(const Form1& form)
+Snapshot snapshot(const WindowFixture& f)
 {
-    Snapshot s{form.textMode(), form.lineCount(), form.windowTitle(), {}, {}, false, false};
-    for (int i = 0; i < form.maxLines(); ++i) {
-        s.references << form.referenceLine(i)->text();
-        s.visible
-            << QStringLiteral("%1%2").arg(form.referenceLine(i)->isVisible()).arg(form.typingLine(i)->isVisible());
+    Snapshot s{f.window->mode(), f.grid().pairsInPlay(), f.window->windowTitle(), {}, {}, f.window->phase()};
+    for (int i = 0; i < f.grid().capacity(); ++i) {
+        s.references << f.reference(i)->text();
+        s.visible << QStringLiteral("%1%2").arg(f.reference(i)->isVisible()).arg(f.typing(i)->isVisible());
     }
-    s.begin = form.command(QStringLiteral("mBegin"))->isEnabled();
-    s.stop = form.command(QStringLiteral("mStop"))->isEnabled();
     return s;
 }
 
@@ -43,8 +30,6 @@ class TestLoad : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void englishText();
     void chineseTextLongerThanTheGrid();
     void anotherTextReplacesTheLines();
@@ -52,93 +37,65 @@ private Q_SLOTS:
     void failedLoadChangesNothing();
 
 private:
-    QString write(const QByteArray& bytes, const QString& name);
-    void load(const char* command, const QString& path);
-
-    QTemporaryDir m_dir;
-    FakeServices m_services;
-    std::unique_ptr<Form1> m_form;
+    static void load(WindowFixture& f, const char* action, const QString& path)
+    {
+        f.services.nextFiles = {path};
+        f.trigger(action);
+    }
 };
-
-void TestLoad::init()
-{
-    m_services = FakeServices();
-    m_services.screen = QRect(0, 0, 800, 400);
-    m_form = std::make_unique<Form1>(m_services);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-}
-
-void TestLoad::cleanup()
-{
-    m_form.reset();
-}
-
-QString TestLoad::write(const QByteArray& bytes, const QString& name)
-{
-    QFile file(m_dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return file.fileName();
-}
-
-void TestLoad::load(const char* command, const QString& path)
-{
-    m_services.nextFiles = {path};
-    m_form->command(QString::fromLatin1(command))->trigger();
-}
 
 void TestLoad::englishText()
 {
-    const int width = m_form->lineWidth();
-    QVERIFY(m_form->maxLines() >= 3);
-    const QString path =
-        write(QByteArray(width, 'a') + "\n" + QByteArray(width / 2, 'b') + "\n", QStringLiteral("en.txt"));
-    load("mEnglish", path);
+    WindowFixture f(QSize(800, 400));
+    const int width = f.grid().columns();
+    QVERIFY(f.grid().capacity() >= 3);
+    load(f, "actionEnglish",
+         writeFile(f.dir.path(), "en.txt", QByteArray(width, 'a') + "\n" + QByteArray(width / 2, 'b') + "\n"));
 
-    QVERIFY(m_services.messages.isEmpty());
-    QCOMPARE(m_form->textMode(), 1);
-    QCOMPARE(m_form->lineCount(), 2);
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Clavorin － ") + path);
-    QCOMPARE(m_form->referenceLine(0)->text(), QString(width, QLatin1Char('a')));
-    QCOMPARE(m_form->referenceLine(1)->text(), QString(width / 2, QLatin1Char('b')));
-    for (int i = 0; i < m_form->maxLines(); ++i) {
-        QCOMPARE(m_form->referenceLine(i)->isVisible(), i < 2);
-        QCOMPARE(m_form->typingLine(i)->isVisible(), i < 2);
-        QCOMPARE(m_form->typingLine(i)->text(), QString());
+    QVERIFY(f.services.messages.isEmpty());
+    QCOMPARE(f.window->mode(), PracticeText::Mode::English);
+    QCOMPARE(f.window->phase(), RunPhase::Ready);
+    QCOMPARE(f.grid().pairsInPlay(), 2);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Clavorin － ") + f.dir.filePath("en.txt"));
+    QCOMPARE(f.reference(0)->text(), QString(width, QLatin1Char('a')));
+    QCOMPARE(f.reference(1)->text(), QString(width / 2, QLatin1Char('b')));
+    for (int i = 0; i < f.grid().capacity(); ++i) {
+        QCOMPARE(f.reference(i)->isVisible(), i < 2);
+        QCOMPARE(f.typing(i)->isVisible(), i < 2);
+        QCOMPARE(f.typing(i)->text(), QString());
     }
-    QCOMPARE(QApplication::focusWidget(), m_form->typingLine(0));
-    QVERIFY(m_form->command(QStringLiteral("mBegin"))->isEnabled());
-    QVERIFY(!m_form->command(QStringLiteral("mStop"))->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), f.typing(0));
 }
 
 void TestLoad::chineseTextLongerThanTheGrid()
 {
-    const int width = m_form->lineWidth() / 2;
+    WindowFixture f(QSize(800, 400));
+    const int width = f.grid().columns() / 2;
     QString text;
-    for (int i = 0; i < width * (m_form->maxLines() + 3); ++i)
+    for (int i = 0; i < width * (f.grid().capacity() + 3); ++i)
         text += QChar(0x4E00 + i % 500);
-    load("mChinese", write(text.toUtf8(), QStringLiteral("zh.txt")));
+    load(f, "actionChinese", writeFile(f.dir.path(), "zh.txt", text.toUtf8()));
 
-    QCOMPARE(m_form->textMode(), 2);
-    QCOMPARE(m_form->lineCount(), m_form->maxLines());
-    for (int i = 0; i < m_form->maxLines(); ++i) {
-        QCOMPARE(m_form->referenceLine(i)->text(), text.mid(i * width, width));
-        QVERIFY(m_form->typingLine(i)->isVisible());
+    QCOMPARE(f.window->mode(), PracticeText::Mode::Chinese);
+    QCOMPARE(f.grid().pairsInPlay(), f.grid().capacity());
+    for (int i = 0; i < f.grid().capacity(); ++i) {
+        QCOMPARE(f.reference(i)->text(), text.mid(i * width, width));
+        QVERIFY(f.typing(i)->isVisible());
     }
 }
 
 void TestLoad::anotherTextReplacesTheLines()
 {
-    load("mEnglish", write(QByteArray(m_form->lineWidth() * 3, 'a'), QStringLiteral("three.txt")));
-    QCOMPARE(m_form->lineCount(), 3);
-    load("mChinese", write("中文", QStringLiteral("one.txt")));
-    QCOMPARE(m_form->lineCount(), 1);
-    QCOMPARE(m_form->textMode(), 2);
-    QCOMPARE(m_form->referenceLine(0)->text(), QStringLiteral("中文"));
-    QCOMPARE(m_form->referenceLine(1)->text(), QString());
-    QVERIFY(!m_form->referenceLine(1)->isVisible());
-    QVERIFY(!m_form->typingLine(2)->isVisible());
+    WindowFixture f(QSize(800, 400));
+    load(f, "actionEnglish", writeFile(f.dir.path(), "three.txt", QByteArray(f.grid().columns() * 3, 'a')));
+    QCOMPARE(f.grid().pairsInPlay(), 3);
+    load(f, "actionChinese", writeFile(f.dir.path(), "one.txt", "中文"));
+    QCOMPARE(f.grid().pairsInPlay(), 1);
+    QCOMPARE(f.window->mode(), PracticeText::Mode::Chinese);
+    QCOMPARE(f.reference(0)->text(), QStringLiteral("中文"));
+    QCOMPARE(f.reference(1)->text(), QString());
+    QVERIFY(!f.reference(1)->isVisible());
+    QVERIFY(!f.typing(2)->isVisible());
 }
 
 void TestLoad::failedLoadChangesNothing_data()
@@ -160,27 +117,27 @@ void TestLoad::failedLoadChangesNothing()
     QFETCH(int, cancelAfter);
     QFETCH(QString, message);
 
-    load("mEnglish", write("some English text", QStringLiteral("first.txt")));
-    const Snapshot before = snapshot(*m_form);
-    QCOMPARE(before.textMode, 1);
+    WindowFixture f(QSize(800, 400));
+    load(f, "actionEnglish", writeFile(f.dir.path(), "first.txt", "some English text"));
+    const Snapshot before = snapshot(f);
+    QCOMPARE(before.mode, PracticeText::Mode::English);
 
-    write("only ASCII", QStringLiteral("ascii.txt"));
-    write(QByteArray(3 << 20, ' '), QStringLiteral("big.txt"));
-    QDir(m_dir.path()).mkpath(QStringLiteral("dir"));
-    const QString path = file.isEmpty() ? QString() : m_dir.filePath(file);
-    m_services.messages.clear();
-    m_services.cancelAfter = cancelAfter;
-    load("mChinese", path);
+    writeFile(f.dir.path(), "ascii.txt", "only ASCII");
+    writeFile(f.dir.path(), "big.txt", QByteArray(3 << 20, ' '));
+    QDir(f.dir.path()).mkpath(QStringLiteral("dir"));
+    const QString path = file.isEmpty() ? QString() : f.dir.filePath(file);
+    f.services.cancelAfter = cancelAfter;
+    load(f, "actionChinese", path);
 
-    QCOMPARE(snapshot(*m_form), before);
-    QCOMPARE(m_services.progressOpen, 0);
+    QVERIFY(snapshot(f) == before);
+    QCOMPARE(f.services.progressOpen, 0);
     if (message.isEmpty()) {
-        QVERIFY(m_services.messages.isEmpty());
+        QVERIFY(f.services.messages.isEmpty());
     } else {
-        QCOMPARE(m_services.messages.size(), 1);
-        QCOMPARE(m_services.messages[0].text, message.contains(u"%1") ? message.arg(path) : message);
-        QCOMPARE(m_services.messages[0].icon, WindowServices::Exclamation);
-        QCOMPARE(m_services.messages[0].title, QStringLiteral("Clavorin"));
+        QCOMPARE(f.services.messages.size(), 1);
+        QCOMPARE(f.services.messages[0].text, message.contains(u"%1") ? message.arg(path) : message);
+        QCOMPARE(f.services.messages[0].icon, WindowServices::Exclamation);
+        QCOMPARE(f.services.messages[0].title, QStringLiteral("Clavorin"));
     }
 }
 

@@ -1,6 +1,7 @@
-#include "PracticeText.h"
-#include "TextDecoder.h"
-#include "TextFile.h"
+#include "Files.h"
+#include "text/PracticeText.h"
+#include "text/TextDecoder.h"
+#include "text/TextFile.h"
 
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -78,10 +79,7 @@ void TestPracticeText::initTestCase()
 
 QString TestPracticeText::write(const QByteArray& bytes, const QString& name)
 {
-    QFile file(m_dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture");
-    return file.fileName();
+    return writeFile(m_dir.path(), name, bytes);
 }
 
 void TestPracticeText::characterClasses_data()
@@ -348,13 +346,11 @@ void TestPracticeText::unreadable()
         path = write("abc", kind);
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
-    // Root reads every file: as root, the load runs as nobody.
-    const bool asNobody = kind == u"noread" && ::geteuid() == 0;
-    if (asNobody)
-        QCOMPARE(::seteuid(65534), 0);
+    std::optional<AsNobody> nobody;
+    if (kind == u"noread")
+        nobody.emplace();
     const TextFile::Result result = TextFile::load(path, Mode::English, 100);
-    if (asNobody)
-        QCOMPARE(::seteuid(0), 0);
+    nobody.reset();
     QCOMPARE(result.status, Status::Unreadable);
     QTEST(result.reason, "reason");
 }

@@ -3,8 +3,8 @@
 // CLAVORIN_RANDOM_EVENTS set the walk; a failure prints the shortest event list found that still
 // fails.
 
-#include "FormFixture.h"
-#include "TextFile.h"
+#include "WindowFixture.h"
+#include "text/TextFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -137,13 +137,13 @@ Event randomEvent(QRandomGenerator& random)
 }
 
 // The result text computed afresh from what the lines show.
-QString expectedResult(const Form1& form, qint64 start, qint64 now)
+QString expectedResult(const WindowFixture& f, qint64 start, qint64 now)
 {
     long long typed = 0;
     long long right = 0;
-    for (int i = 0; i < form.lineCount(); ++i) {
-        const QString reference = form.referenceLine(i)->text();
-        const QString line = form.typingLine(i)->text();
+    for (int i = 0; i < f.grid().pairsInPlay(); ++i) {
+        const QString reference = f.reference(i)->text();
+        const QString line = f.typing(i)->text();
         typed += line.size();
         for (int j = 0; j < std::min(reference.size(), line.size()); ++j)
             right += reference[j] == line[j];
@@ -161,7 +161,7 @@ QString expectedResult(const Form1& form, qint64 start, qint64 now)
     std::ostringstream out;
     out << std::setprecision(7) << accuracy;
     return QStringLiteral("%1打字考试：正确数=%2，正确率=%3%，用时=%4:%5分，速度=%6字/分。")
-        .arg(form.textMode() == 1 ? QStringLiteral("英文") : QStringLiteral("中文"))
+        .arg(f.window->mode() == PracticeText::Mode::English ? QStringLiteral("英文") : QStringLiteral("中文"))
         .arg(right)
         .arg(QString::fromStdString(out.str()))
         .arg(elapsed / 60)
@@ -173,20 +173,20 @@ class Session {
 public:
     Session()
     {
-        write("en.txt", "The cat sat on\ta mat.");
-        write("zh.txt", "中文，字你好。世界　大");
-        write("gbk.txt", QByteArray::fromHex("d6d0cec4a3acd7d6c4e3bac3a1a3cec4"));
-        write("mixed.txt", "ab中文cd字\r\nef你好gh");
-        write("long.txt", QByteArray("abcdefghijklmnopqrstuvwxyz ").repeated(20));
-        write("spaces.txt", "     \n   \n");
+        write(QStringLiteral("en.txt"), "The cat sat on\ta mat.");
+        write(QStringLiteral("zh.txt"), "中文，字你好。世界　大");
+        write(QStringLiteral("gbk.txt"), QByteArray::fromHex("d6d0cec4a3acd7d6c4e3bac3a1a3cec4"));
+        write(QStringLiteral("mixed.txt"), "ab中文cd字\r\nef你好gh");
+        write(QStringLiteral("long.txt"), QByteArray("abcdefghijklmnopqrstuvwxyz ").repeated(20));
+        write(QStringLiteral("spaces.txt"), "     \n   \n");
         // Stretches of spaces that deal empty reference lines (six characters to a line), in the
         // middle and as the last line in play.
-        write("gaps.txt", "abcdef      ghijkl      mn");
-        write("lastgap.txt", "ab\tdefghijk\n      mnopqr");
+        write(QStringLiteral("gaps.txt"), "abcdef      ghijkl      mn");
+        write(QStringLiteral("lastgap.txt"), "ab\tdefghijk\n      mnopqr");
         // Copied from a web page, and two files joined: what GBK can't write is in neither mode.
-        write("web.txt", "中\u00a0文\u200b，\ufeffab\u2028字한☺你\u2029好。");
+        write(QStringLiteral("web.txt"), "中\u00a0文\u200b，\ufeffab\u2028字한☺你\u2029好。");
         // GB18030 with four-byte sequences (a CJK extension A character, an emoji) and its euro sign.
-        write("gb18030.txt", QByteArray::fromHex("d6d0 8139ee39 cec4 9439fc36 61 a2e3 62 d7d6"));
+        write(QStringLiteral("gb18030.txt"), QByteArray::fromHex("d6d0 8139ee39 cec4 9439fc36 61 a2e3 62 d7d6"));
         QDir(f.dir.path()).mkdir(QStringLiteral("dir"));
     }
 
@@ -212,12 +212,7 @@ public:
     }
 
 private:
-    void write(const char* name, const QByteArray& bytes)
-    {
-        QFile file(f.dir.filePath(QString::fromLatin1(name)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", name);
-    }
+    void write(const QString& name, const QByteArray& bytes) { writeFile(f.dir.path(), name, bytes); }
 
     LineBox* focusLine() const { return f.focusLine(); }
 
@@ -231,9 +226,9 @@ private:
         m_beepsBefore = f.services.beeps;
         m_messagesBefore = int(f.services.messages.size());
         m_ticked = false;
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.form.get();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : f.window.get();
         LineBox* line = focusLine();
-        const QString reference = line ? f.form->referenceLine(line->index())->text() : QString();
+        const QString reference = line ? f.reference(line->index())->text() : QString();
         const QString next = line && line->length() < reference.size() ? reference.mid(line->length(), 1) : QString();
         switch (e.kind) {
         case Event::TypeRight:
@@ -242,7 +237,7 @@ private:
             if (next[0].unicode() < 0x80)
                 QTest::keyClick(target, next[0].toLatin1());
             else
-                FormFixture::commit(target, next);
+                Input::commit(target, next);
             break;
         case Event::TypeWrong:
             QTest::keyClick(target, char(e.a));
@@ -251,104 +246,108 @@ private:
             QTest::keyClick(target, Qt::Key(e.a), Qt::KeyboardModifiers(e.b));
             break;
         case Event::Paste:
-            QApplication::clipboard()->setText(e.text);
-            QTest::keySequence(target, QKeySequence::Paste);
+            Input::paste(target, e.text);
             break;
         case Event::Commit: {
             QString text = line ? reference.mid(line->length(), e.a) : QString();
-            FormFixture::commit(target, text + e.text);
+            Input::commit(target, text + e.text);
             break;
         }
-        case Event::Preedit: {
-            QInputMethodEvent event(e.text, {{QInputMethodEvent::Cursor, int(e.text.size()), 1, {}}});
-            QApplication::sendEvent(target, &event);
+        case Event::Preedit:
+            Input::preedit(target, e.text);
             break;
-        }
         case Event::Press: {
-            if (e.a >= f.form->maxLines())
+            if (e.a >= f.grid().capacity())
                 break;
-            LineBox* box = e.b ? f.form->typingLine(e.a) : f.form->referenceLine(e.a);
-            const QPoint at = FormFixture::pointAt(box, e.c);
-            QTest::mousePress(box->viewport(), Qt::LeftButton, {}, at);
-            m_held = box->viewport();
-            m_heldAt = at;
+            m_held = e.b ? f.typing(e.a) : f.reference(e.a);
+            m_heldAt = e.c;
+            Input::press(m_held, m_heldAt);
             break;
         }
         case Event::Release:
             if (m_held)
-                QTest::mouseRelease(m_held, Qt::LeftButton, {}, m_heldAt);
+                Input::release(m_held, m_heldAt);
             m_held = nullptr;
             break;
         case Event::Click:
         case Event::DoubleClick:
         case Event::Drag: {
-            if (e.a >= f.form->maxLines())
+            if (e.a >= f.grid().capacity())
                 break;
-            LineBox* box = e.b ? f.form->typingLine(e.a) : f.form->referenceLine(e.a);
-            const QPoint from = FormFixture::pointAt(box, e.c);
-            QTest::mousePress(box->viewport(), Qt::LeftButton, {}, from);
-            if (e.kind == Event::DoubleClick) {
-                QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, from);
-                QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, from);
-            } else if (e.kind == Event::Drag) {
-                QTest::mouseMove(box->viewport(), FormFixture::pointAt(box, e.c + 3));
-            }
-            QTest::mouseRelease(box->viewport(), Qt::LeftButton, {},
-                                e.kind == Event::Drag ? FormFixture::pointAt(box, e.c + 3) : from);
+            LineBox* box = e.b ? f.typing(e.a) : f.reference(e.a);
+            if (e.kind == Event::Click)
+                Input::click(box, e.c);
+            else if (e.kind == Event::DoubleClick)
+                Input::doubleClick(box, e.c);
+            else
+                Input::drag(box, e.c, e.c + 3);
             break;
         }
         case Event::Begin:
-            if (f.enabled("mBegin")) {
+            if (f.enabled("actionBegin")) {
                 m_start = f.services.clock;
-                f.trigger("mBegin");
+                f.trigger("actionBegin");
+                m_running = true;
             }
             break;
         case Event::Stop:
-            if (f.enabled("mStop"))
-                f.trigger("mStop");
+            if (f.enabled("actionStop")) {
+                f.trigger("actionStop");
+                m_running = false;
+            }
             break;
         case Event::Load:
-            if (f.enabled("mEnglish")) {
+            if (f.enabled("actionEnglish")) {
                 f.services.nextFiles = {e.b < 0 ? QString() : f.dir.filePath(files[e.b])};
-                f.trigger(e.a ? "mChinese" : "mEnglish");
+                f.trigger(e.a ? "actionChinese" : "actionEnglish");
                 f.services.nextFiles.clear();
             }
             break;
         case Event::Tick:
             f.services.clock += e.a;
-            if (f.form->isTimerActive()) {
-                f.form->tick();
+            if (f.window->isTicking()) {
+                f.window->tick();
                 m_ticked = true;
             }
             break;
         case Event::Help:
-            f.trigger("mHelp");
+            f.trigger("actionHelp");
             break;
         }
     }
 
     QString check(const Event& e)
     {
-        const Form1& form = *f.form;
-        const bool running = f.enabled("mStop");
+        const LineGrid& grid = f.grid();
+        const RunPhase phase = f.window->phase();
+        // Completing the last line ends the run with its result.
+        for (qsizetype k = m_messagesBefore; k < f.services.messages.size(); ++k)
+            m_running = m_running && f.services.messages[k].title != u"考试结束";
+        const bool running = phase == RunPhase::Running;
 
-        // The menu matches one of the phases.
-        QString menu;
-        for (const char* c : {"mEnglish", "mChinese", "mBegin", "mStop", "mExit", "mHelp"})
-            menu += f.enabled(c) ? QLatin1Char('1') : QLatin1Char('0');
-        const QString expectedMenu = running ? "000101" : form.lineCount() == 0 ? "110011" : "111011";
-        if (menu != expectedMenu)
-            return QStringLiteral("menu %1, expected %2").arg(menu, expectedMenu);
-        if (form.isTimerActive() != running)
+        // The phase is the one the window is in, and the menu is that phase's.
+        const RunPhase expectedPhase = m_running                 ? RunPhase::Running
+                                       : grid.pairsInPlay() == 0 ? RunPhase::NoText
+                                                                 : RunPhase::Ready;
+        if (phase != expectedPhase)
+            return QStringLiteral("phase %1, expected %2").arg(int(phase)).arg(int(expectedPhase));
+        const EnabledCommands enabled = enabledCommands(phase);
+        const bool menuMatches = f.enabled("actionEnglish") == enabled.english &&
+                                 f.enabled("actionChinese") == enabled.chinese &&
+                                 f.enabled("actionBegin") == enabled.begin && f.enabled("actionStop") == enabled.stop &&
+                                 f.enabled("actionExit") == enabled.exit && f.enabled("actionHelp") == enabled.help;
+        if (!menuMatches)
+            return "the menu is not the phase's";
+        if (f.window->isTicking() != running)
             return "the timer runs outside a run or stands still in one";
 
         int firstUnfinished = -1;
         int wrongAdded = 0;
         const QStringList lines = f.typed();
-        for (int i = 0; i < form.lineCount(); ++i) {
-            const QString reference = form.referenceLine(i)->text();
-            const LineBox* typing = form.typingLine(i);
-            if (!typing->isVisibleTo(&form) || !form.referenceLine(i)->isVisibleTo(&form))
+        for (int i = 0; i < grid.pairsInPlay(); ++i) {
+            const QString reference = f.reference(i)->text();
+            const LineBox* typing = f.typing(i);
+            if (!typing->isVisibleTo(&grid) || !f.reference(i)->isVisibleTo(&grid))
                 return QStringLiteral("line %1 in play is hidden").arg(i);
             if (typing->length() > reference.size())
                 return QStringLiteral("line %1 is longer than its reference").arg(i);
@@ -372,15 +371,15 @@ private:
             for (int j = kept; j < lines[i].size(); ++j)
                 wrongAdded += lines[i][j] != reference[j];
         }
-        const auto mode = form.textMode() == 1 ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
-        for (int i = 0; i < form.lineCount(); ++i) {
-            for (const QChar c : form.referenceLine(i)->text()) {
+        const auto mode = f.window->mode().value_or(PracticeText::Mode::English);
+        for (int i = 0; i < grid.pairsInPlay(); ++i) {
+            for (const QChar c : f.reference(i)->text()) {
                 if (PracticeText::filter(mode, c) != c)
                     return QStringLiteral("line %1 holds U+%2, which the mode drops").arg(i).arg(c.unicode(), 4, 16);
             }
         }
-        for (int i = form.lineCount(); i < form.maxLines(); ++i) {
-            if (form.typingLine(i)->isVisibleTo(&form) || form.referenceLine(i)->isVisibleTo(&form))
+        for (int i = grid.pairsInPlay(); i < grid.capacity(); ++i) {
+            if (f.typing(i)->isVisibleTo(&grid) || f.reference(i)->isVisibleTo(&grid))
                 return QStringLiteral("line %1, out of play, is shown").arg(i);
         }
         if (f.services.beeps - m_beepsBefore != wrongAdded)
@@ -389,7 +388,7 @@ private:
                 .arg(wrongAdded);
 
         if (running && firstUnfinished >= 0) {
-            LineBox* line = form.typingLine(firstUnfinished);
+            LineBox* line = f.typing(firstUnfinished);
             if (f.focusLine() != line)
                 return QStringLiteral("the focus is not in line %1, the first unfinished").arg(firstUnfinished);
             if (line->selStart() != line->length() || line->selLength() != 0)
@@ -399,31 +398,31 @@ private:
                     .arg(firstUnfinished);
             if (line->isLocked())
                 return "the line to type in is locked";
-            if (form.doneLength() > line->length())
-                return QStringLiteral("DoneLength %1 beyond the line's %2").arg(form.doneLength()).arg(line->length());
+            if (grid.checker().checkedLength() > line->length())
+                return QStringLiteral("%1 characters checked, beyond the line's %2")
+                    .arg(grid.checker().checkedLength())
+                    .arg(line->length());
         }
         if (!running) {
-            for (int i = 0; i < form.maxLines(); ++i) {
-                if (!form.typingLine(i)->isLocked() && m_everRan && i == 0)
-                    return "a typing line is open outside a run";
+            for (int i = 0; i < grid.capacity(); ++i) {
+                if (!f.typing(i)->isLocked())
+                    return QStringLiteral("typing line %1 is open outside a run").arg(i);
             }
         }
-        if (e.kind == Event::Begin && running)
-            m_everRan = true;
 
         if (lines != m_linesBefore)
             ++stats.changes;
         stats.ticks += m_ticked;
         if (m_ticked) {
-            const QString expected = expectedResult(form, m_start, f.services.clock);
-            if (form.windowTitle() != expected)
-                return QStringLiteral("caption \"%1\", expected \"%2\"").arg(form.windowTitle(), expected);
+            const QString expected = expectedResult(f, m_start, f.services.clock);
+            if (f.window->windowTitle() != expected)
+                return QStringLiteral("caption \"%1\", expected \"%2\"").arg(f.window->windowTitle(), expected);
         }
         if (f.services.messages.size() > m_messagesBefore) {
             const auto& message = f.services.messages.last();
             if (message.title == u"考试结束") {
                 ++stats.results;
-                const QString expected = expectedResult(form, m_start, f.services.clock);
+                const QString expected = expectedResult(f, m_start, f.services.clock);
                 if (message.text != expected)
                     return QStringLiteral("result \"%1\", expected \"%2\"").arg(message.text, expected);
             }
@@ -431,15 +430,15 @@ private:
         return {};
     }
 
-    FormFixture f;
+    WindowFixture f;
     QStringList m_linesBefore;
     int m_beepsBefore = 0;
     int m_messagesBefore = 0;
     bool m_ticked = false;
-    bool m_everRan = false;
+    bool m_running = false;  // the walk's own account of whether a run is under way
     qint64 m_start = 0;
-    QPointer<QWidget> m_held;  // where the left button is held down
-    QPoint m_heldAt;
+    QPointer<LineBox> m_held;  // where the left button is held down
+    int m_heldAt = 0;
 };
 
 // The shortest sub-list of events found that still fails: chunks removed while it fails.

@@ -1,6 +1,8 @@
-#include "Score.h"
+#include "typing/Score.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(PracticeText::Mode)
 
 class TestScore : public QObject {
     Q_OBJECT
@@ -25,14 +27,15 @@ void TestScore::calc_data()
 {
     QTest::addColumn<QStringList>("references");
     QTest::addColumn<QStringList>("typed");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<PracticeText::Mode>("mode");
     QTest::addColumn<qint64>("start");
     QTest::addColumn<qint64>("now");
     QTest::addColumn<QString>("text");
 
     auto row = [](const char* name, std::pair<QStringList, QStringList> l, int mode, qint64 start, qint64 now,
                   const char16_t* text) {
-        QTest::newRow(name) << l.first << l.second << mode << start << now << QString::fromUtf16(text);
+        QTest::newRow(name) << l.first << l.second << PracticeText::Mode(mode) << start << now
+                            << QString::fromUtf16(text);
     };
     row("nothing typed, first tick", lines(0, 0, 5), 1, 5000, 5000,
         u"英文打字考试：正确数=0，正确率=0%，用时=0:0分，速度=0字/分。");
@@ -46,8 +49,7 @@ void TestScore::calc_data()
     row("negative time", lines(3, 0), 1, 105, 100, u"英文打字考试：正确数=3，正确率=100%，用时=0:-5分，速度=0字/分。");
     row("minutes of negative time", lines(3, 0), 1, 200, 75,
         u"英文打字考试：正确数=3，正确率=100%，用时=-2:-5分，速度=0字/分。");
-    row("any mode but English has the Chinese heading", lines(0, 0), 0, 0, 0,
-        u"中文打字考试：正确数=0，正确率=0%，用时=0:0分，速度=0字/分。");
+    row("Chinese heading", lines(0, 0), 2, 0, 0, u"中文打字考试：正确数=0，正确率=0%，用时=0:0分，速度=0字/分。");
     // Halves go to the even neighbour: 0.025 -> 0.02, 0.075 -> 0.08; speed 0.5 -> 0, 1.5 -> 2.
     row("accuracy half rounds down to even", lines(1, 3999), 1, 0, 60,
         u"英文打字考试：正确数=1，正确率=0.02%，用时=1:0分，速度=1字/分。");
@@ -60,8 +62,8 @@ void TestScore::calc_data()
 
     // Over several lines: untyped positions count nowhere; a wrong character counts as typed.
     QTest::newRow("several lines") << QStringList{QStringLiteral("abc"), QStringLiteral("中文"), QStringLiteral("xyz")}
-                                   << QStringList{QStringLiteral("abd"), QStringLiteral("中"), QString()} << 2
-                                   << qint64(0) << qint64(30)
+                                   << QStringList{QStringLiteral("abd"), QStringLiteral("中"), QString()}
+                                   << PracticeText::Mode::Chinese << qint64(0) << qint64(30)
                                    << QStringLiteral("中文打字考试：正确数=3，正确率=75%，用时=0:30分，速度=6字/分。");
 }
 
@@ -69,10 +71,10 @@ void TestScore::calc()
 {
     QFETCH(QStringList, references);
     QFETCH(QStringList, typed);
-    QFETCH(int, mode);
+    QFETCH(PracticeText::Mode, mode);
     QFETCH(qint64, start);
     QFETCH(qint64, now);
-    QTEST(Calc(references, typed, mode, start, now), "text");
+    QTEST(resultText(computeScore(references, typed, start, now), mode), "text");
 }
 
 QTEST_GUILESS_MAIN(TestScore)

@@ -1,6 +1,6 @@
-#include "BeepQueue.h"
-#include "MessageBox.h"
-#include "QtWindowServices.h"
+#include "window/BeepQueue.h"
+#include "window/MessageBox.h"
+#include "window/QtWindowServices.h"
 
 #include <QLabel>
 #include <QtTest>

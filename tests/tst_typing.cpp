@@ -1,4 +1,4 @@
-#include "FormFixture.h"
+#include "WindowFixture.h"
 
 #include <QMimeData>
 
@@ -35,11 +35,11 @@ private Q_SLOTS:
     void completeLinesKeepTheFocusAfterTheRun();
 
 private:
-    static void run(FormFixture& f, const Steps& steps);
-    static void checkInvariants(FormFixture& f);
+    static void run(WindowFixture& f, const Steps& steps);
+    static void checkInvariants(WindowFixture& f);
 };
 
-void TestTyping::run(FormFixture& f, const Steps& steps)
+void TestTyping::run(WindowFixture& f, const Steps& steps)
 {
     for (const QString& step : steps) {
         const qsizetype colon = step.indexOf(QLatin1Char(':'));
@@ -48,32 +48,28 @@ void TestTyping::run(FormFixture& f, const Steps& steps)
         QWidget* target = QApplication::focusWidget();
         QVERIFY2(target, qPrintable(step));
         if (verb == u"type") {
-            FormFixture::type(arg);
+            Input::type(arg);
         } else if (verb == u"key") {
-            QTest::keySequence(target, QKeySequence(arg));
+            Input::key(target, QKeySequence(arg));
         } else if (verb == u"commit") {
-            FormFixture::commit(target, arg);
+            Input::commit(target, arg);
         } else if (verb == u"preedit") {
-            QInputMethodEvent event(arg, {{QInputMethodEvent::Cursor, int(arg.size()), 1, {}}});
-            QApplication::sendEvent(target, &event);
+            Input::preedit(target, arg);
         } else if (verb == u"paste") {
-            FormFixture::paste(target, arg);
+            Input::paste(target, arg);
         } else if (verb == u"click" || verb == u"dclick" || verb == u"press" || verb == u"release") {
             const QStringList parts = arg.split(QLatin1Char(':'));
             const int index = parts[0].mid(1).toInt();
-            LineBox* box = parts[0].startsWith(u'T') ? f.form->typingLine(index) : f.form->referenceLine(index);
-            const QPoint at = FormFixture::pointAt(box, parts[1].toInt());
-            if (verb == u"press")
-                QTest::mousePress(box->viewport(), Qt::LeftButton, {}, at);
-            else if (verb == u"release")
-                QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, at);
+            LineBox* box = parts[0].startsWith(u'T') ? f.typing(index) : f.reference(index);
+            const int k = parts[1].toInt();
+            if (verb == u"click")
+                Input::click(box, k);
+            else if (verb == u"dclick")
+                Input::doubleClick(box, k);
+            else if (verb == u"press")
+                Input::press(box, k);
             else
-                QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
-            if (verb == u"dclick") {
-                // As a mouse does it: the second press arrives as a double-click, then the release.
-                QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
-                QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, at);
-            }
+                Input::release(box, k);
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
@@ -81,13 +77,12 @@ void TestTyping::run(FormFixture& f, const Steps& steps)
 }
 
 // What must hold after any input during a run.
-void TestTyping::checkInvariants(FormFixture& f)
+void TestTyping::checkInvariants(WindowFixture& f)
 {
-    const Form1& form = *f.form;
     int firstUnfinished = -1;
-    for (int i = 0; i < form.lineCount(); ++i) {
-        const LineBox* reference = form.referenceLine(i);
-        const LineBox* typing = form.typingLine(i);
+    for (int i = 0; i < f.grid().pairsInPlay(); ++i) {
+        const LineBox* reference = f.reference(i);
+        const LineBox* typing = f.typing(i);
         QVERIFY(typing->length() <= reference->length());
         if (firstUnfinished < 0 && typing->length() < reference->length())
             firstUnfinished = i;
@@ -97,12 +92,12 @@ void TestTyping::checkInvariants(FormFixture& f)
                      qPrintable(QStringLiteral("line %1, character %2").arg(i).arg(j)));
         }
     }
-    if (firstUnfinished >= 0 && f.enabled("mStop")) {
+    if (firstUnfinished >= 0 && f.window->phase() == RunPhase::Running) {
         QCOMPARE(f.focusIndex(), firstUnfinished);
-        LineBox* line = form.typingLine(firstUnfinished);
+        LineBox* line = f.typing(firstUnfinished);
         QCOMPARE(line->selStart(), line->length());
         QCOMPARE(line->selLength(), 0);
-        QVERIFY(form.doneLength() <= line->length());
+        QVERIFY(f.grid().checker().checkedLength() <= line->length());
         QVERIFY(!line->isLocked());
     }
 }
@@ -114,8 +109,8 @@ void TestTyping::scenario_data()
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<int>("beeps");
 
-    const QString en = QStringLiteral("mEnglish");  // lines "abcdef", "ghijkl", "mnopqr"
-    const QString zh = QStringLiteral("mChinese");  // lines "中文字", "你好吗", "世界大"
+    const QString en = QStringLiteral("actionEnglish");  // lines "abcdef", "ghijkl", "mnopqr"
+    const QString zh = QStringLiteral("actionChinese");  // lines "中文字", "你好吗", "世界大"
     using L = QStringList;
 
     QTest::newRow("right characters") << en << Steps{"type:abc"} << L{"abc", "", ""} << 0;
@@ -188,11 +183,11 @@ void TestTyping::scenario()
     QFETCH(QString, mode);
     QFETCH(Steps, steps);
 
-    FormFixture f;
+    WindowFixture f;
     f.load(qPrintable(mode),
-           mode == u"mEnglish" ? QStringLiteral("abcdefghijklmnopqr") : QStringLiteral("中文字你好吗世界大"));
-    QCOMPARE(f.form->lineCount(), 3);
-    f.trigger("mBegin");
+           mode == u"actionEnglish" ? QStringLiteral("abcdefghijklmnopqr") : QStringLiteral("中文字你好吗世界大"));
+    QCOMPARE(f.grid().pairsInPlay(), 3);
+    f.trigger("actionBegin");
     QCOMPARE(f.focusIndex(), 0);
 
     run(f, steps);
@@ -203,95 +198,94 @@ void TestTyping::scenario()
 
 void TestTyping::dropIsRefused()
 {
-    FormFixture f;
-    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("mBegin");
-    LineBox* line = f.form->typingLine(0);
+    WindowFixture f;
+    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    f.trigger("actionBegin");
+    LineBox* line = f.typing(0);
     QVERIFY(!line->acceptDrops());
     QVERIFY(!line->viewport()->acceptDrops());
 }
 
 void TestTyping::phases()
 {
-    FormFixture f;
-    auto menu = [&] {
-        QString states;
-        for (const char* c : {"mEnglish", "mChinese", "mBegin", "mStop", "mExit", "mHelp"})
-            states += f.enabled(c) ? QLatin1Char('1') : QLatin1Char('0');
-        return states;
-    };
-    auto locks = [&] {
+    WindowFixture f;
+    // The menu, the clock and the typing lines' locks, as each phase has them.
+    auto check = [&](RunPhase phase, const QString& locks) {
+        QCOMPARE(f.window->phase(), phase);
+        const EnabledCommands enabled = enabledCommands(phase);
+        QCOMPARE(f.enabled("actionEnglish"), enabled.english);
+        QCOMPARE(f.enabled("actionChinese"), enabled.chinese);
+        QCOMPARE(f.enabled("actionBegin"), enabled.begin);
+        QCOMPARE(f.enabled("actionStop"), enabled.stop);
+        QCOMPARE(f.enabled("actionExit"), enabled.exit);
+        QCOMPARE(f.enabled("actionHelp"), enabled.help);
+        QCOMPARE(f.window->isTicking(), phase == RunPhase::Running);
         QString states;
         for (int i = 0; i < 3; ++i)
-            states += f.form->typingLine(i)->isLocked() ? QLatin1Char('L') : QLatin1Char('u');
-        return states;
+            states += f.typing(i)->isLocked() ? QLatin1Char('L') : QLatin1Char('u');
+        QCOMPARE(states, locks);
     };
 
-    QCOMPARE(menu(), QStringLiteral("110011"));  // no text
-    QVERIFY(!f.form->isTimerActive());
-    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    QCOMPARE(menu(), QStringLiteral("111011"));  // ready
-    QVERIFY(!f.form->isTimerActive());
-    f.trigger("mBegin");
-    QCOMPARE(menu(), QStringLiteral("000101"));  // running
-    QVERIFY(f.form->isTimerActive());
-    QCOMPARE(locks(), QStringLiteral("uLL"));
-    FormFixture::type(QStringLiteral("abcdef"));
-    QCOMPARE(locks(), QStringLiteral("uuL"));
-    f.trigger("mStop");
-    QCOMPARE(menu(), QStringLiteral("111011"));  // stopped
-    QVERIFY(!f.form->isTimerActive());
-    QCOMPARE(locks(), QStringLiteral("LLL"));
+    check(RunPhase::NoText, QStringLiteral("LLL"));
+    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    check(RunPhase::Ready, QStringLiteral("LLL"));
+    f.trigger("actionBegin");
+    check(RunPhase::Running, QStringLiteral("uLL"));
+    Input::type(QStringLiteral("abcdef"));
+    check(RunPhase::Running, QStringLiteral("uuL"));
+    f.trigger("actionStop");
+    check(RunPhase::Ready, QStringLiteral("LLL"));
     QCOMPARE(f.typed(), QStringList({QStringLiteral("abcdef"), QString(), QString()}));
 }
 
 void TestTyping::tickShowsTheFiguresInTheCaption()
 {
-    FormFixture f;
-    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    WindowFixture f;
+    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
     f.services.clock = 1000;
-    f.trigger("mBegin");
-    f.form->tick();
-    QCOMPARE(f.form->windowTitle(), QStringLiteral("英文打字考试：正确数=0，正确率=0%，用时=0:0分，速度=0字/分。"));
-    FormFixture::type(QStringLiteral("abx"));
+    f.trigger("actionBegin");
+    f.window->tick();
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("英文打字考试：正确数=0，正确率=0%，用时=0:0分，速度=0字/分。"));
+    Input::type(QStringLiteral("abx"));
     f.services.clock = 1125;
-    f.form->tick();
-    QCOMPARE(f.form->windowTitle(), QStringLiteral("英文打字考试：正确数=2，正确率=66.67%，用时=2:5分，速度=1字/分。"));
-    QCOMPARE(f.form->nowTime(), qint64(1125));
+    f.window->tick();
+    QCOMPARE(f.window->windowTitle(),
+             QStringLiteral("英文打字考试：正确数=2，正确率=66.67%，用时=2:5分，速度=1字/分。"));
+    QCOMPARE(f.window->lastTick(), qint64(1125));
 }
 
 void TestTyping::stopShowsTheResult()
 {
-    FormFixture f;
-    f.load("mChinese", QStringLiteral("中文字你好吗世界大"));
+    WindowFixture f;
+    f.load("actionChinese", QStringLiteral("中文字你好吗世界大"));
     f.services.clock = 50;
-    f.trigger("mBegin");
-    FormFixture::commit(QApplication::focusWidget(), QStringLiteral("中文字"));
-    FormFixture::commit(QApplication::focusWidget(), QStringLiteral("你好"));
+    f.trigger("actionBegin");
+    Input::commit(QApplication::focusWidget(), QStringLiteral("中文字"));
+    Input::commit(QApplication::focusWidget(), QStringLiteral("你好"));
     f.services.clock = 110;
-    f.form->tick();
-    const QString caption = f.form->windowTitle();
+    f.window->tick();
+    const QString caption = f.window->windowTitle();
     QCOMPARE(caption, QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:0分，速度=5字/分。"));
     f.services.clock = 111;
-    f.trigger("mStop");
+    f.trigger("actionStop");
     QCOMPARE(f.services.messages.size(), 1);
     QCOMPARE(f.services.messages[0].text,
              QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:1分，速度=5字/分。"));
     QCOMPARE(f.services.messages[0].title, QStringLiteral("考试结束"));
     QCOMPARE(f.services.messages[0].icon, WindowServices::Information);
     // The final figures stay in the caption once the box is closed.
-    QCOMPARE(f.form->windowTitle(), f.services.messages[0].text);
+    QCOMPARE(f.window->windowTitle(), f.services.messages[0].text);
 }
 
 void TestTyping::stopBeforeTheFirstTickReadsTheClock()
 {
-    FormFixture f;
-    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    WindowFixture f;
+    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
     f.services.clock = 5000;
-    f.trigger("mBegin");
-    FormFixture::type(QStringLiteral("abc"));
+    f.trigger("actionBegin");
+    Input::type(QStringLiteral("abc"));
     f.services.clock = 5007;
-    f.trigger("mStop");
+    f.trigger("actionStop");
     QCOMPARE(f.services.messages.size(), 1);
     QCOMPARE(f.services.messages[0].text,
              QStringLiteral("英文打字考试：正确数=3，正确率=100%，用时=0:7分，速度=26字/分。"));
@@ -309,10 +303,10 @@ void TestTyping::finishingTheLastLineEndsTheRun_data()
 void TestTyping::finishingTheLastLineEndsTheRun()
 {
     QFETCH(Steps, steps);
-    FormFixture f;
-    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    WindowFixture f;
+    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
     f.services.clock = 10;
-    f.trigger("mBegin");
+    f.trigger("actionBegin");
     f.services.clock = 70;
     run(f, steps);
     QTEST(f.services.beeps, "beeps");
@@ -321,11 +315,11 @@ void TestTyping::finishingTheLastLineEndsTheRun()
     QCOMPARE(f.services.messages[0].title, QStringLiteral("考试结束"));
     QCOMPARE(f.services.messages[0].text,
              QStringLiteral("英文打字考试：正确数=17，正确率=94.44%，用时=1:0分，速度=17字/分。"));
-    QVERIFY(!f.form->isTimerActive());
-    QVERIFY(!f.enabled("mStop"));
-    QVERIFY(f.enabled("mBegin"));
+    QVERIFY(!f.window->isTicking());
+    QVERIFY(!f.enabled("actionStop"));
+    QVERIFY(f.enabled("actionBegin"));
     for (int i = 0; i < 3; ++i)
-        QVERIFY(f.form->typingLine(i)->isLocked());
+        QVERIFY(f.typing(i)->isLocked());
 }
 
 void TestTyping::emptyReferenceLinesAreCompleteAtOnce_data()
@@ -344,28 +338,28 @@ void TestTyping::emptyReferenceLinesAreCompleteAtOnce()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, references);
-    FormFixture f;
-    f.load("mEnglish", text);
-    for (int i = 0; i < f.form->lineCount(); ++i)
-        QCOMPARE(f.form->referenceLine(i)->text(), references.value(i));
+    WindowFixture f;
+    f.load("actionEnglish", text);
+    for (int i = 0; i < f.grid().pairsInPlay(); ++i)
+        QCOMPARE(f.reference(i)->text(), references.value(i));
     // Twice: a second run starts from lines the first left unlocked or locked.
     for (int run = 1; run <= 2; ++run) {
-        f.trigger("mBegin");
+        f.trigger("actionBegin");
         for (const QString& line : references)
-            FormFixture::type(line);
+            Input::type(line);
         QCOMPARE(f.typed(), references);
         QCOMPARE(f.services.messages.size(), run);
         QCOMPARE(f.services.messages.last().title, QStringLiteral("考试结束"));
-        QVERIFY(!f.enabled("mStop"));
+        QVERIFY(!f.enabled("actionStop"));
     }
 }
 
 void TestTyping::accessKeysDuringARun()
 {
-    FormFixture f;
-    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("mBegin");
-    FormFixture::type(QStringLiteral("ab"));
+    WindowFixture f;
+    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    f.trigger("actionBegin");
+    Input::type(QStringLiteral("ab"));
     // Disabled commands: the keys do nothing at all.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
@@ -382,36 +376,35 @@ void TestTyping::accessKeysDuringARun()
 
 void TestTyping::helpDropsAComposition()
 {
-    FormFixture f;
-    f.load("mChinese", QStringLiteral("中文字你好吗世界大"));
-    f.trigger("mBegin");
-    FormFixture::commit(QApplication::focusWidget(), QStringLiteral("中"));
-    LineBox* line = f.form->typingLine(0);
-    QInputMethodEvent composing(QStringLiteral("wen"), {});
-    QApplication::sendEvent(line, &composing);
+    WindowFixture f;
+    f.load("actionChinese", QStringLiteral("中文字你好吗世界大"));
+    f.trigger("actionBegin");
+    Input::commit(QApplication::focusWidget(), QStringLiteral("中"));
+    LineBox* line = f.typing(0);
+    Input::preedit(line, QStringLiteral("wen"));
     QVERIFY(line->isComposing());
-    f.trigger("mHelp");
+    f.trigger("actionHelp");
     QVERIFY(!line->isComposing());
     QCOMPARE(line->text(), QStringLiteral("中"));
-    FormFixture::commit(line, QStringLiteral("文"));
+    Input::commit(line, QStringLiteral("文"));
     QCOMPARE(line->text(), QStringLiteral("中文"));
     QCOMPARE(f.services.beeps, 0);
 }
 
 void TestTyping::beginAgainStartsAfresh()
 {
-    FormFixture f;
-    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("mBegin");
-    FormFixture::type(QStringLiteral("abcdefgX"));
-    f.trigger("mStop");
+    WindowFixture f;
+    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    f.trigger("actionBegin");
+    Input::type(QStringLiteral("abcdefgX"));
+    f.trigger("actionStop");
     f.services.beeps = 0;
-    f.trigger("mBegin");
+    f.trigger("actionBegin");
     QCOMPARE(f.typed(), QStringList({QString(), QString(), QString()}));
     QCOMPARE(f.focusIndex(), 0);
-    QCOMPARE(f.form->curLength(), 0);
-    QCOMPARE(f.form->doneLength(), 0);
-    FormFixture::type(QStringLiteral("aX"));
+    QCOMPARE(f.grid().checker().typedLength(), 0);
+    QCOMPARE(f.grid().checker().checkedLength(), 0);
+    Input::type(QStringLiteral("aX"));
     QCOMPARE(f.typed(), QStringList({QStringLiteral("aX"), QString(), QString()}));
     QCOMPARE(f.services.beeps, 1);
     checkInvariants(f);
@@ -419,14 +412,14 @@ void TestTyping::beginAgainStartsAfresh()
 
 void TestTyping::completeLinesKeepTheFocusAfterTheRun()
 {
-    FormFixture f;
-    f.load("mEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("mBegin");
-    FormFixture::type(QStringLiteral("abcdefghijklmnopqr"));
-    QVERIFY(!f.enabled("mStop"));
-    QTest::mouseClick(f.form->typingLine(0)->viewport(), Qt::LeftButton, {}, QPoint(3, 9));
+    WindowFixture f;
+    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    f.trigger("actionBegin");
+    Input::type(QStringLiteral("abcdefghijklmnopqr"));
+    QVERIFY(!f.enabled("actionStop"));
+    QTest::mouseClick(f.typing(0)->viewport(), Qt::LeftButton, {}, QPoint(3, 9));
     QCOMPARE(f.focusIndex(), 0);
-    QTest::mouseClick(f.form->referenceLine(1)->viewport(), Qt::LeftButton, {}, QPoint(3, 9));
+    QTest::mouseClick(f.reference(1)->viewport(), Qt::LeftButton, {}, QPoint(3, 9));
     QCOMPARE(f.focusIndex(), 1);
 }
 

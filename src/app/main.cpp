@@ -1,5 +1,5 @@
-#include "Form1.h"
-#include "QtWindowServices.h"
+#include "window/QtWindowServices.h"
+#include "window/TypingWindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
         QApplication::installTranslator(&qtTranslator);
 
     QtWindowServices services;
-    Form1 window(services);
+    TypingWindow window(services);
     window.show();
     window.activateWindow();
     return QApplication::exec();

@@ -1,4 +1,4 @@
-#include "PracticeText.h"
+#include "text/PracticeText.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "text/TextFile.h"
 
 #include <QFile>
 

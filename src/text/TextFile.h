@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PracticeText.h"
-#include "TextDecoder.h"
+#include "text/PracticeText.h"
+#include "text/TextDecoder.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "LineChecker.h"
+#include "typing/LineChecker.h"
 
 #include <qnamespace.h>
 
@@ -17,20 +17,34 @@ qsizetype commonPrefix(const QString& a, const QString& b)
 
 }  // namespace
 
-LineChecker::LineChecker(CheckedLines& lines)
+QList<CheckedRun> checkCharacters(QStringView reference, QStringView typed, int from)
+{
+    QList<CheckedRun> runs;
+    for (int j = std::max(0, from); j < typed.size(); ++j) {
+        const bool right = j < reference.size() && typed.at(j) == reference.at(j);
+        if (runs.isEmpty() || runs.last().right != right)
+            runs.append({j, 1, right});
+        else
+            ++runs.last().length;
+    }
+    return runs;
+}
+
+LineChecker::LineChecker(CheckedLines& lines, CheckingRun& run)
     : m_lines(lines)
+    , m_run(run)
 {
 }
 
 void LineChecker::reset()
 {
-    CurLength = 0;
-    DoneLength = 0;
+    m_typedLength = 0;
+    m_checkedLength = 0;
     m_checkedLine = -1;
     m_checkedText.clear();
 }
 
-void LineChecker::change(int i)
+void LineChecker::typingChanged(int i)
 {
     if (!m_lines.isTypingShown(i))
         return;
@@ -45,50 +59,41 @@ void LineChecker::change(int i)
         return;
     }
 
-    CurLength = int(typed.size());
+    m_typedLength = int(typed.size());
     // However the text got shorter or was altered (Backspace, a word deleted at once, an input
     // method's correction), only its unchanged beginning counts as checked. This follows what the
     // edit did, not the key: Backspace may delete a word, or nothing at all.
     if (i == m_checkedLine)
-        DoneLength = std::min(DoneLength, int(commonPrefix(m_checkedText, typed)));
-    DoneLength = std::min(DoneLength, CurLength);
+        m_checkedLength = std::min(m_checkedLength, int(commonPrefix(m_checkedText, typed)));
+    m_checkedLength = std::min(m_checkedLength, m_typedLength);
 
-    if (CurLength > 0 && DoneLength < CurLength) {
-        // Runs of right or wrong characters are coloured at once: each colouring lays the line out
-        // again.
-        int runStart = DoneLength;
-        bool runRight = true;
-        for (int j = DoneLength; j < CurLength; ++j) {
-            const bool right = typed.at(j) == reference.at(j);
-            if (j > runStart && right != runRight) {
-                m_lines.colourTyped(i, runStart, j - runStart, runRight);
-                runStart = j;
-            }
-            runRight = right;
-            if (!right)
-                m_lines.beep();
+    // Runs of right or wrong characters are coloured at once: each colouring costs a redraw.
+    for (const CheckedRun& run : checkCharacters(reference, typed, m_checkedLength)) {
+        m_lines.colourTyped(i, run);
+        if (!run.right) {
+            for (int k = 0; k < run.length; ++k)
+                m_run.beep();
         }
-        m_lines.colourTyped(i, runStart, CurLength - runStart, runRight);
-        DoneLength = CurLength;
     }
+    m_checkedLength = m_typedLength;
     m_checkedLine = i;
     m_checkedText = typed;
 
-    if (CurLength != r)
+    if (m_typedLength != r)
         return;
 
     // Complete by length, right or wrong. A line with nothing to type (a stretch of spaces dealt as
     // an empty reference line) is complete as soon as it is reached, the last one too.
     int next = i + 1;
-    while (next < m_lines.lineCount() && isComplete(next))
+    while (next < m_lines.pairsInPlay() && isComplete(next))
         ++next;
-    if (next < m_lines.lineCount()) {
+    if (next < m_lines.pairsInPlay()) {
         m_lines.unlockTyping(next);
         m_lines.focusTyping(next);
-        DoneLength = 0;
-        CurLength = 0;
-    } else if (m_lines.isStopEnabled()) {
-        m_lines.stop();
+        m_checkedLength = 0;
+        m_typedLength = 0;
+    } else if (m_run.isRunning()) {
+        m_run.finish();
     }
 }
 
@@ -97,9 +102,8 @@ bool LineChecker::isComplete(int i) const
     return m_lines.typedText(i).size() >= m_lines.referenceText(i).size();
 }
 
-bool LineChecker::keyDown(int, int key) const
+bool LineChecker::movesCaret(int key) const
 {
-    // Page Up, Page Down, End, Home and the arrows, with any modifier: the caret stays put.
     switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
@@ -115,17 +119,17 @@ bool LineChecker::keyDown(int, int key) const
     }
 }
 
-void LineChecker::mouseUp(int i)
+void LineChecker::typingClicked(int i)
 {
     m_lines.moveCaretToEnd(i);
 }
 
-void LineChecker::typingGotFocus(int)
+void LineChecker::typingFocused(int)
 {
-    for (int i = 0; i < m_lines.lineCount(); ++i) {
+    for (int i = 0; i < m_lines.pairsInPlay(); ++i) {
         if (!isComplete(i)) {
             // During a run, the line that takes the input is always open for it.
-            if (m_lines.isStopEnabled())
+            if (m_run.isRunning())
                 m_lines.unlockTyping(i);
             m_lines.focusTyping(i);
             m_lines.moveCaretToEnd(i);
@@ -134,7 +138,7 @@ void LineChecker::typingGotFocus(int)
     }
 }
 
-void LineChecker::referenceGotFocus(int i)
+void LineChecker::referenceFocused(int i)
 {
     if (m_lines.isTypingShown(i))
         m_lines.focusTyping(i);

@@ -1,27 +1,51 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringView>
+
+// A stretch of typed characters that are all right or all wrong.
+struct CheckedRun {
+    int start = 0;
+    int length = 0;
+    bool right = false;
+
+    bool operator==(const CheckedRun&) const = default;
+};
+
+// The typed characters from position `from` on, each compared with the reference character at the
+// same position (exactly: case and width count), in runs of right and wrong characters. A typed
+// character with no reference character above it is wrong.
+QList<CheckedRun> checkCharacters(QStringView reference, QStringView typed, int from);
 
 // What checking needs of the grid of line pairs. Writing a typing line's text raises its change
-// at once, nested; giving a typing line the focus raises its got-focus at once, nested, unless it
-// has the focus already.
+// at once, nested; giving a typing line the focus raises its focus handling at once, nested,
+// unless it has the focus already.
 class CheckedLines {
 public:
     virtual ~CheckedLines() = default;
 
-    virtual int lineCount() const = 0;
+    virtual int pairsInPlay() const = 0;
     virtual QString referenceText(int i) const = 0;
     virtual QString typedText(int i) const = 0;
     // Cuts the typing line to its first `length` characters, keeping their colours.
     virtual void cutTyped(int i, int length) = 0;
     virtual bool isTypingShown(int i) const = 0;
-    virtual void colourTyped(int i, int position, int count, bool right) = 0;
-    virtual void beep() = 0;
+    virtual void colourTyped(int i, const CheckedRun& run) = 0;
     virtual void unlockTyping(int i) = 0;
     virtual void focusTyping(int i) = 0;
     virtual void moveCaretToEnd(int i) = 0;
-    virtual bool isStopEnabled() const = 0;
-    virtual void stop() = 0;
+};
+
+// What checking needs of the run: whether one is under way, a beep for each wrong character, and
+// its end once the last line is complete.
+class CheckingRun {
+public:
+    virtual ~CheckingRun() = default;
+
+    virtual bool isRunning() const = 0;
+    virtual void beep() = 0;
+    virtual void finish() = 0;
 };
 
 // Checks each typing line against the reference line above it as it changes: every character
@@ -30,29 +54,31 @@ public:
 // events the caret stays at the end of the first unfinished line.
 class LineChecker {
 public:
-    explicit LineChecker(CheckedLines& lines);
+    LineChecker(CheckedLines& lines, CheckingRun& run);
 
-    // Handlers of the typing line i.
-    void change(int i);
-    // Returns true when the key is to be cancelled.
-    bool keyDown(int i, int key) const;
-    void mouseUp(int i);
-    void typingGotFocus(int i);
-    // Handler of the reference line i.
-    void referenceGotFocus(int i);
+    // Handlers of typing line i.
+    void typingChanged(int i);
+    // True for the keys that would move the caret (Page Up and Down, Home, End, the arrows), with
+    // any modifier: they are cancelled.
+    bool movesCaret(int key) const;
+    void typingClicked(int i);
+    void typingFocused(int i);
+    // Handler of reference line i.
+    void referenceFocused(int i);
 
     // A new run checks from the first character typed.
     void reset();
 
-    int curLength() const { return CurLength; }
-    int doneLength() const { return DoneLength; }
+    int typedLength() const { return m_typedLength; }
+    int checkedLength() const { return m_checkedLength; }
 
 private:
     bool isComplete(int i) const;
 
     CheckedLines& m_lines;
-    int CurLength = 0;   // length of the current typing line as last seen
-    int DoneLength = 0;  // leading characters of it already checked and coloured
+    CheckingRun& m_run;
+    int m_typedLength = 0;    // length of the current typing line as last seen
+    int m_checkedLength = 0;  // leading characters of it already checked and coloured
     int m_checkedLine = -1;
-    QString m_checkedText;  // the text those DoneLength characters were checked in
+    QString m_checkedText;  // the text those characters were checked in
 };

@@ -1,4 +1,4 @@
-#include "Score.h"
+#include "typing/Score.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@ float accuracyPercent(qint64 n, qint64 a)
 
 }  // namespace
 
-Score computeScore(const QStringList& references, const QStringList& typed, qint64 startTime, qint64 nowTime)
+Score computeScore(const QStringList& references, const QStringList& typed, qint64 runStart, qint64 now)
 {
     Score score;
     for (qsizetype i = 0; i < references.size(); ++i) {
@@ -33,7 +33,7 @@ Score computeScore(const QStringList& references, const QStringList& typed, qint
         }
     }
     score.accuracy = accuracyPercent(score.correct, score.typed);
-    score.elapsed = nowTime - startTime;
+    score.elapsed = now - runStart;
     if (score.elapsed > 0) {
         // Left to right in double precision; nearbyint rounds halves to even.
         const double perMinute = score.typed / (static_cast<double>(score.elapsed) / 60.0);
@@ -42,18 +42,14 @@ Score computeScore(const QStringList& references, const QStringList& typed, qint
     return score;
 }
 
-QString resultText(const Score& score, int textMode)
+QString resultText(const Score& score, PracticeText::Mode mode)
 {
-    const QString heading = textMode == 1 ? QStringLiteral("英文打字考试：") : QStringLiteral("中文打字考试：");
+    const QString heading =
+        mode == PracticeText::Mode::English ? QStringLiteral("英文打字考试：") : QStringLiteral("中文打字考试：");
     // Shortest form of at most seven significant digits: 100, 95.24, 66.67, 0.
     const QString accuracy = QString::number(static_cast<double>(score.accuracy), 'g', 7);
     return heading + QStringLiteral("正确数=") + QString::number(score.correct) + QStringLiteral("，正确率=") +
            accuracy + QStringLiteral("%，用时=") + QString::number(score.elapsed / 60) + QStringLiteral(":") +
            QString::number(score.elapsed % 60) + QStringLiteral("分，速度=") + QString::number(score.speed) +
            QStringLiteral("字/分。");
-}
-
-QString Calc(const QStringList& references, const QStringList& typed, int textMode, qint64 startTime, qint64 nowTime)
-{
-    return resultText(computeScore(references, typed, startTime, nowTime), textMode);
 }

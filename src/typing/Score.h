@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/PracticeText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,10 +14,7 @@ struct Score {
     int speed = 0;       // characters a minute, scaled by the accuracy
 };
 
-Score computeScore(const QStringList& references, const QStringList& typed, qint64 startTime, qint64 nowTime);
+Score computeScore(const QStringList& references, const QStringList& typed, qint64 runStart, qint64 now);
 
 // One line of text with the figures, as the caption and the result box show it.
-QString resultText(const Score& score, int textMode);
-
-// The result text of the lines in play.
-QString Calc(const QStringList& references, const QStringList& typed, int textMode, qint64 startTime, qint64 nowTime);
+QString resultText(const Score& score, PracticeText::Mode mode);

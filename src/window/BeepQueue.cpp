@@ -1,4 +1,4 @@
-#include "BeepQueue.h"
+#include "window/BeepQueue.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "HelpText.h"
+#include "window/HelpText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Layout.h"
+#include "window/Layout.h"
 
 #include <algorithm>
 
@@ -14,21 +14,20 @@ QPoint toPixels(QPoint twips)
     return {toPixels(twips.x()), toPixels(twips.y())};
 }
 
-QPoint placeTitle(int windowWidth, int scaleHeight, QSize labelSize)
+QPoint placeTitle(int windowWidth, int clientHeight, QSize labelSize)
 {
-    return {(windowWidth - labelSize.width()) / 2, scaleHeight / 2 - labelSize.height()};
+    return {(windowWidth - labelSize.width()) / 2, clientHeight / 2 - labelSize.height()};
 }
 
 Grid computeGrid(QSize window, QMargins nonClient)
 {
     Grid grid;
-    grid.scaleWidth = window.width() - nonClient.left() - nonClient.right();
+    grid.clientWidth = window.width() - nonClient.left() - nonClient.right();
     const int nonClientHeight = nonClient.top() + nonClient.bottom();
     // A screen too small for one line pair still gets one, so that a loaded text always has a line.
-    grid.maxLines = std::max(1, (window.height() - nonClientHeight) / pairHeight);
-    grid.scaleHeight = grid.maxLines * pairHeight;
-    grid.windowHeight = grid.scaleHeight + nonClientHeight;
-    grid.lineWidth = grid.scaleWidth / twipsPerColumn;
+    grid.pairs = std::max(1, (window.height() - nonClientHeight) / pairHeight);
+    grid.clientHeight = grid.pairs * pairHeight;
+    grid.columns = grid.clientWidth / twipsPerColumn;
     return grid;
 }
 

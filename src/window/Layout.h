@@ -42,16 +42,16 @@ constexpr int shadowOffset(int windowWidth)
 // Top-left corner of the blue title: centred on the window's outer width, its lower edge on the
 // middle of the client area. The white and black copies sit one shadow offset up-left and
 // down-right of it.
-QPoint placeTitle(int windowWidth, int scaleHeight, QSize labelSize);
+QPoint placeTitle(int windowWidth, int clientHeight, QSize labelSize);
 
 struct Grid {
-    int maxLines = 0;
-    int lineWidth = 0;     // single-byte columns in a line
-    int scaleWidth = 0;    // client area
-    int scaleHeight = 0;   // client area once trimmed to whole line pairs
-    int windowHeight = 0;  // outer height once the client area is trimmed
+    int pairs = 0;         // line pairs the client area holds
+    int columns = 0;       // single-byte characters to a line
+    int clientWidth = 0;   // the client area's width
+    int clientHeight = 0;  // its height once trimmed to whole line pairs
 };
-// nonClient: what the outer frame has around the client area (window-manager frame, menu bar).
+// window: the outer size; nonClient: what the outer frame has around the client area (the window
+// manager's frame, a caption drawn by the program, the menu bar).
 Grid computeGrid(QSize window, QMargins nonClient);
 
 constexpr int referenceTop(int i)

@@ -1,4 +1,4 @@
-#include "LineBox.h"
+#include "window/LineBox.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -105,21 +105,6 @@ int LineBox::selLength() const
 {
     const QTextCursor cursor = textCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
-}
-
-void LineBox::setSelLength(int count)
-{
-    QTextCursor cursor = textCursor();
-    const int start = cursor.selectionStart();
-    cursor.setPosition(start);
-    cursor.setPosition(qBound(start, start + count, length()), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-}
-
-void LineBox::setSelColor(const QColor& color)
-{
-    const QTextCursor cursor = textCursor();
-    setCharColor(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), color);
 }
 
 void LineBox::setCharColor(int position, int count, const QColor& color)
@@ -230,18 +215,6 @@ void LineBox::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
-    }
-    int code = 0;
-    if (event->key() == Qt::Key_Backspace)
-        code = backspaceCode;
-    else if (!event->text().isEmpty())
-        code = event->text().at(0).unicode();
-    if (code != 0) {
-        Q_EMIT keyPress(this, &code);
-        if (code == 0) {
-            event->accept();
-            return;
-        }
     }
     QTextEdit::keyPressEvent(event);
 }

@@ -9,8 +9,6 @@
 // - changed: after every real change of the text, by the user or by setText, synchronously and
 //   nested inside the statement that made it; colouring and caret moves raise none.
 // - keyDown: before a key acts; setting *key to 0 cancels the key.
-// - keyPress: before a character's edit is applied (Backspace arrives as 8 with the text still
-//   unchanged); setting *code to 0 cancels it.
 // - mouseUp: after a button is released and the caret placed (unless the mouse doesn't place it).
 // - gotFocus: whenever the box receives the focus, also from setFocus().
 // A tab takes one column, the width of a single-byte character, and is drawn as a small arrow.
@@ -18,8 +16,6 @@ class LineBox : public QTextEdit {
     Q_OBJECT
 
 public:
-    static constexpr int backspaceCode = 8;
-
     LineBox(int index, QWidget* parent = nullptr);
 
     int index() const { return m_index; }
@@ -31,12 +27,10 @@ public:
     // any other.
     void truncate(int length);
 
+    // The caret's position (the start of a selection) and the selection's length.
     int selStart() const;
     void setSelStart(int position);
     int selLength() const;
-    void setSelLength(int length);
-    // Colours the selected characters; changes no text.
-    void setSelColor(const QColor& color);
     // Colours characters [position, position + count) without touching the caret.
     void setCharColor(int position, int count, const QColor& color);
     QColor charColor(int position) const;
@@ -70,7 +64,6 @@ public:
 Q_SIGNALS:
     void changed(LineBox* box);
     void keyDown(LineBox* box, int* key, Qt::KeyboardModifiers modifiers);
-    void keyPress(LineBox* box, int* code);
     void mouseUp(LineBox* box);
     void gotFocus(LineBox* box);
 

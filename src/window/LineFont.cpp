@@ -1,4 +1,4 @@
-#include "LineFont.h"
+#include "window/LineFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "window/MessageBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>

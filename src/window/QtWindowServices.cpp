@@ -1,6 +1,6 @@
-#include "QtWindowServices.h"
+#include "window/QtWindowServices.h"
 
-#include "MessageBox.h"
+#include "window/MessageBox.h"
 
 #include <QApplication>
 #include <QFileDialog>

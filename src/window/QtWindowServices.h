@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BeepQueue.h"
-#include "WindowServices.h"
+#include "window/BeepQueue.h"
+#include "window/WindowServices.h"
 
 #include <QPointer>
 #include <QProgressDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowServices.h"
+#include "window/WindowServices.h"
 
 #include <QStringList>
 #include <QVector>

@@ -1,0 +1,172 @@
+#include "window/LineGrid.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethod>
+
+LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
+    : QWidget(parent)
+    , m_font(font)
+    , m_checker(*this, run)
+{
+    setObjectName(QStringLiteral("lineGrid"));
+}
+
+void LineGrid::layOut(const Layout::Grid& grid)
+{
+    using namespace Layout;
+
+    m_columns = grid.columns;
+    while (capacity() > grid.pairs) {
+        delete m_referenceLines.takeLast();
+        delete m_typingLines.takeLast();
+    }
+    while (capacity() < grid.pairs) {
+        const int i = capacity();
+        m_referenceLines.append(makeLine(false, i));
+        m_typingLines.append(makeLine(true, i));
+    }
+    const int width = toPixels(grid.clientWidth);
+    const int height = toPixels(lineHeight);
+    for (int i = 0; i < capacity(); ++i) {
+        m_referenceLines[i]->setGeometry(0, toPixels(referenceTop(i)), width, height);
+        m_typingLines[i]->setGeometry(toPixels(typingLeft(i)), toPixels(typingTop(i)), width, height);
+    }
+    setFixedSize(width, toPixels(grid.clientHeight));
+}
+
+LineBox* LineGrid::makeLine(bool typing, int index)
+{
+    auto* box = new LineBox(index, this);
+    box->setObjectName(QStringLiteral("%1%2").arg(typing ? u"typingLine" : u"referenceLine").arg(index));
+    // Screen readers say which line is which, counting from 1 as people do.
+    box->setAccessibleName(typing ? QStringLiteral("输入行 %1").arg(index + 1)
+                                  : QStringLiteral("参考行 %1").arg(index + 1));
+    box->setFont(m_font);
+    box->setColumnWidth(QFontMetricsF(m_font).horizontalAdvance(QLatin1Char(' ')));
+    box->hide();
+    // Reference lines are never edited by the user; typing lines open one by one during a run.
+    box->setLocked(true);
+    if (typing) {
+        box->setBackColor(Qt::black);
+        box->setForeColor(Qt::white);
+        // Input goes only at the end of the line, also while a mouse button is held in it.
+        box->setMousePlacesCaret(false);
+    } else {
+        box->setBackColor(windowGrey);
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+    connectLine(box, typing);
+    return box;
+}
+
+void LineGrid::connectLine(LineBox* box, bool typing)
+{
+    if (!typing) {
+        connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.referenceFocused(b->index()); });
+        return;
+    }
+    connect(box, &LineBox::changed, this, [this](LineBox* b) { m_checker.typingChanged(b->index()); });
+    connect(box, &LineBox::keyDown, this, [this](LineBox*, int* key, Qt::KeyboardModifiers) {
+        if (m_checker.movesCaret(*key))
+            *key = 0;
+    });
+    connect(box, &LineBox::mouseUp, this, [this](LineBox* b) { m_checker.typingClicked(b->index()); });
+    connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.typingFocused(b->index()); });
+    // Input goes only at the end of the line: a selection (Select All) is dropped at once.
+    connect(box, &QTextEdit::selectionChanged, this, [box] {
+        if (box->textCursor().hasSelection())
+            box->setSelStart(box->length());
+    });
+}
+
+void LineGrid::showText(const QStringList& lines)
+{
+    for (int i = 0; i < capacity(); ++i) {
+        m_referenceLines[i]->setText({});
+        m_typingLines[i]->setText({});
+        m_referenceLines[i]->hide();
+        m_typingLines[i]->hide();
+    }
+    m_inPlay = int(std::min<qsizetype>(lines.size(), capacity()));
+    for (int i = 0; i < m_inPlay; ++i) {
+        m_referenceLines[i]->setText(lines[i]);
+        m_referenceLines[i]->show();
+        m_typingLines[i]->show();
+    }
+    if (m_inPlay > 0)
+        m_typingLines[0]->setFocus();
+}
+
+void LineGrid::clearTyping()
+{
+    for (int i = 0; i < m_inPlay; ++i)
+        m_typingLines[i]->setText({});
+    m_checker.reset();
+}
+
+void LineGrid::lockTyping()
+{
+    for (LineBox* line : std::as_const(m_typingLines))
+        line->setLocked(true);
+}
+
+void LineGrid::unlockTyping(int i)
+{
+    m_typingLines[i]->setLocked(false);
+}
+
+void LineGrid::focusTyping(int i)
+{
+    // Moving the focus while an input method's commit is being handled makes ibus commit the same
+    // text again into the line that had it: finish the composition first.
+    if (LineBox::handlingInputMethod() && !m_typingLines[i]->hasFocus())
+        QGuiApplication::inputMethod()->reset();
+    m_typingLines[i]->setFocus();
+}
+
+QStringList LineGrid::referenceTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_inPlay; ++i)
+        texts << m_referenceLines[i]->text();
+    return texts;
+}
+
+QStringList LineGrid::typedTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_inPlay; ++i)
+        texts << m_typingLines[i]->text();
+    return texts;
+}
+
+QString LineGrid::referenceText(int i) const
+{
+    return m_referenceLines[i]->text();
+}
+
+QString LineGrid::typedText(int i) const
+{
+    return m_typingLines[i]->text();
+}
+
+void LineGrid::cutTyped(int i, int length)
+{
+    m_typingLines[i]->truncate(length);
+}
+
+bool LineGrid::isTypingShown(int i) const
+{
+    return m_typingLines[i]->isVisibleTo(this);
+}
+
+void LineGrid::colourTyped(int i, const CheckedRun& run)
+{
+    m_typingLines[i]->setCharColor(run.start, run.length, run.right ? QColor(0, 255, 0) : QColor(255, 0, 0));
+}
+
+void LineGrid::moveCaretToEnd(int i)
+{
+    m_typingLines[i]->setSelStart(m_typingLines[i]->length());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "typing/LineChecker.h"
+#include "window/Layout.h"
+#include "window/LineBox.h"
+
+#include <QFont>
+#include <QVector>
+#include <QWidget>
+
+// The window's grey behind the reference lines.
+inline const QColor windowGrey(0xC0, 0xC0, 0xC0);
+
+// The line pairs of the window, down its client area: a grey reference line above each black
+// typing line. Every pair exists from the start, hidden; a text shows its lines in the first
+// pairs. The grid checks what is typed (LineChecker) and tells the run through CheckingRun.
+class LineGrid : public QWidget, private CheckedLines {
+    Q_OBJECT
+
+public:
+    LineGrid(CheckingRun& run, const QFont& font, QWidget* parent = nullptr);
+
+    // Makes or removes pairs to hold as many as `grid` says, and places them; new pairs are
+    // hidden and locked.
+    void layOut(const Layout::Grid& grid);
+
+    int capacity() const { return int(m_typingLines.size()); }
+    int columns() const { return m_columns; }
+    int pairsInPlay() const override { return m_inPlay; }
+    LineBox* referenceLine(int i) const { return m_referenceLines.value(i); }
+    LineBox* typingLine(int i) const { return m_typingLines.value(i); }
+    const LineChecker& checker() const { return m_checker; }
+
+    // A new text: every pair is emptied and hidden, in order (emptying a typing line is a change
+    // like any other), then `lines` fill and show the first pairs, and the input goes to the first.
+    void showText(const QStringList& lines);
+    // A new run: the typing lines in play are emptied and checked from their first character.
+    void clearTyping();
+    void lockTyping();
+    void unlockTyping(int i) override;
+    void focusTyping(int i) override;
+
+    QStringList referenceTexts() const;
+    QStringList typedTexts() const;
+
+private:
+    LineBox* makeLine(bool typing, int index);
+    void connectLine(LineBox* box, bool typing);
+
+    QString referenceText(int i) const override;
+    QString typedText(int i) const override;
+    void cutTyped(int i, int length) override;
+    bool isTypingShown(int i) const override;
+    void colourTyped(int i, const CheckedRun& run) override;
+    void moveCaretToEnd(int i) override;
+
+    QFont m_font;
+    QVector<LineBox*> m_referenceLines;
+    QVector<LineBox*> m_typingLines;
+    int m_columns = 0;
+    int m_inPlay = 0;
+    LineChecker m_checker;
+};

@@ -1,0 +1,305 @@
+#include "window/TypingWindow.h"
+
+#include "text/TextFile.h"
+#include "typing/Score.h"
+#include "window/HelpText.h"
+#include "window/LineFont.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QLabel>
+#include <QMenuBar>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// The sample texts lie beside the program in the build, and in share/clavorin/examples once
+// installed.
+QString sampleFolder()
+{
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    const QString installed = programFolder.absoluteFilePath(QStringLiteral("../share/clavorin/examples"));
+    return QDir(installed).exists() ? QDir::cleanPath(installed) : programFolder.path();
+}
+
+QLabel* makeTitleLabel(QWidget* parent, const QString& name, const QColor& color)
+{
+    auto* label = new QLabel(applicationTitle(), parent);
+    label->setObjectName(name);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    return label;
+}
+
+}  // namespace
+
+TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(services)
+    , m_lineFont(LineFont::choose())
+{
+    setObjectName(QStringLiteral("typingWindow"));
+    // A caption bar for the live figures, but no buttons: the menu's Exit is the way out.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(applicationTitle());
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("clientArea"));
+    m_client->setAutoFillBackground(true);
+    QPalette pal = m_client->palette();
+    pal.setColor(QPalette::Window, windowGrey);
+    m_client->setPalette(pal);
+    setCentralWidget(m_client);
+
+    // In this order, so that the blue face is drawn above the black shadow, the shadow above the
+    // white highlight, and the grid of lines, made last, above all three.
+    m_titleHighlight = makeTitleLabel(m_client, QStringLiteral("titleHighlight"), Qt::white);
+    m_titleShadow = makeTitleLabel(m_client, QStringLiteral("titleShadow"), Qt::black);
+    m_titleFace = makeTitleLabel(m_client, QStringLiteral("titleFace"), Qt::blue);
+    m_grid = new LineGrid(*this, m_lineFont, m_client);
+
+    m_tickTimer.setInterval(100);
+    connect(&m_tickTimer, &QTimer::timeout, this, &TypingWindow::tick);
+
+    buildMenu();
+    setUpTitle();
+    m_dialogFilter = QStringLiteral("*.txt (*.txt)");
+    m_dialogFolder = sampleFolder();
+    setPhase(RunPhase::NoText);
+    // The window manager's frame is not known before the window is first shown; see moveEvent.
+    layOut(QMargins());
+}
+
+QAction* TypingWindow::action(const QString& objectName) const
+{
+    return menuBar()->findChild<QAction*>(objectName);
+}
+
+void TypingWindow::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    // In the window, always: the grid is laid out below the bar's known height.
+    bar->setNativeMenuBar(false);
+    int decoration = 0;
+    auto addDecoration = [&] {
+        QAction* item = bar->addAction(QStringLiteral("◆"));
+        item->setObjectName(QStringLiteral("decoration%1").arg(++decoration));
+        item->setEnabled(false);
+    };
+    auto addCommand = [&](const QString& name, const QString& caption, void (TypingWindow::*slot)()) {
+        QAction* item = bar->addAction(caption);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, slot);
+        return item;
+    };
+    addDecoration();
+    m_actionEnglish =
+        addCommand(QStringLiteral("actionEnglish"), QStringLiteral("英文(&E)"), &TypingWindow::loadEnglish);
+    addDecoration();
+    m_actionChinese =
+        addCommand(QStringLiteral("actionChinese"), QStringLiteral("中文(&C)"), &TypingWindow::loadChinese);
+    addDecoration();
+    m_actionBegin = addCommand(QStringLiteral("actionBegin"), QStringLiteral("开始(&B)"), &TypingWindow::begin);
+    addDecoration();
+    m_actionStop = addCommand(QStringLiteral("actionStop"), QStringLiteral("停止(&S)"), &TypingWindow::stop);
+    addDecoration();
+    m_actionExit = addCommand(QStringLiteral("actionExit"), QStringLiteral("退出(&X)"), &TypingWindow::exit);
+    addDecoration();
+    m_actionHelp = addCommand(QStringLiteral("actionHelp"), QStringLiteral("帮助(&H)"), &TypingWindow::help);
+    addDecoration();
+}
+
+void TypingWindow::setUpTitle()
+{
+    // Sized from the screen's width, in the lines' Song face; the face's size as the font gives
+    // it is the size of the other two.
+    QFont font(m_lineFont.family());
+    font.setPointSize(std::max(1, Layout::titlePointSize(Layout::fromPixels(m_services.screenArea().width()))));
+    m_titleFace->setFont(font);
+    font.setPointSize(m_titleFace->font().pointSize());
+    m_titleShadow->setFont(font);
+    m_titleHighlight->setFont(font);
+    for (QLabel* label : {m_titleHighlight, m_titleShadow, m_titleFace})
+        label->adjustSize();
+}
+
+void TypingWindow::layOut(QMargins frame)
+{
+    using namespace Layout;
+
+    m_frame = frame;
+    const QRect area = m_services.screenArea();
+    const QSize window = fromPixels(area.size());
+    const int menuBarHeight = menuBar()->sizeHint().height();
+    // What the outer frame holds besides the client area.
+    const QMargins nonClient(fromPixels(frame.left()), fromPixels(frame.top() + menuBarHeight),
+                             fromPixels(frame.right()), fromPixels(frame.bottom()));
+
+    // Rounded to whole pixels once, so that both copies sit the same distance from the blue one.
+    const int shadow = toPixels(shadowOffset(window.width()));
+    const int clientHeight = window.height() - nonClient.top() - nonClient.bottom();
+    const QPoint title = toPixels(placeTitle(window.width(), clientHeight, fromPixels(m_titleHighlight->size())));
+    m_titleFace->move(title);
+    m_titleHighlight->move(title - QPoint(shadow, shadow));
+    m_titleShadow->move(title + QPoint(shadow, shadow));
+
+    const Grid grid = computeGrid(window, nonClient);
+    m_grid->layOut(grid);
+    m_client->setFixedSize(m_grid->size());
+    setFixedSize(m_grid->width(), menuBarHeight + m_grid->height());
+    // A window's position is that of its frame.
+    move(area.topLeft());
+}
+
+void TypingWindow::adaptToFrame(QMargins frame)
+{
+    // Only before a text is loaded: the grid never changes under a text.
+    if (frame == m_frame || m_grid->pairsInPlay() != 0)
+        return;
+    layOut(frame);
+}
+
+void TypingWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager has framed the window (a caption bar, borders): the grid is laid out again
+    // so that the frame still fits the screen.
+    if (const QWindow* handle = windowHandle())
+        adaptToFrame(handle->frameMargins());
+}
+
+void TypingWindow::setPhase(RunPhase phase)
+{
+    m_phase = phase;
+    const EnabledCommands enabled = enabledCommands(phase);
+    m_actionEnglish->setEnabled(enabled.english);
+    m_actionChinese->setEnabled(enabled.chinese);
+    m_actionBegin->setEnabled(enabled.begin);
+    m_actionStop->setEnabled(enabled.stop);
+    m_actionExit->setEnabled(enabled.exit);
+    m_actionHelp->setEnabled(enabled.help);
+    if (phase == RunPhase::Running) {
+        // Typing starts in the first line; each further line opens as the one before is complete.
+        m_grid->unlockTyping(0);
+        m_grid->focusTyping(0);
+        m_tickTimer.start();
+    } else {
+        m_tickTimer.stop();
+        m_grid->lockTyping();
+    }
+}
+
+void TypingWindow::loadEnglish()
+{
+    loadPracticeFile(PracticeText::Mode::English);
+}
+
+void TypingWindow::loadChinese()
+{
+    loadPracticeFile(PracticeText::Mode::Chinese);
+}
+
+void TypingWindow::begin()
+{
+    m_runStart = m_services.clockSeconds();
+    m_grid->clearTyping();
+    setPhase(RunPhase::Running);
+}
+
+void TypingWindow::tick()
+{
+    m_lastTick = m_services.clockSeconds();
+    setWindowTitle(currentResult());
+}
+
+void TypingWindow::stop()
+{
+    setPhase(RunPhase::Ready);
+    // The time is read now: the last tick may be up to 100 ms old, or from before this run.
+    m_lastTick = m_services.clockSeconds();
+    if (LineBox::handlingInputMethod())
+        QGuiApplication::inputMethod()->reset();
+    // The caption keeps the final figures once the box is closed.
+    const QString result = currentResult();
+    setWindowTitle(result);
+    m_services.message(this, result, WindowServices::Information, QStringLiteral("考试结束"));
+}
+
+QString TypingWindow::currentResult() const
+{
+    const Score score = computeScore(m_grid->referenceTexts(), m_grid->typedTexts(), m_runStart, m_lastTick);
+    return resultText(score, m_mode.value_or(PracticeText::Mode::Chinese));
+}
+
+void TypingWindow::help()
+{
+    // The box takes the focus, and the input method would commit a composition under way, pinyin
+    // and all, into the line: it is dropped instead.
+    if (auto* line = qobject_cast<LineBox*>(QApplication::focusWidget()))
+        line->discardComposition();
+    m_services.message(this, helpText(), WindowServices::Information);
+}
+
+void TypingWindow::exit()
+{
+    m_services.endProgram();
+}
+
+bool TypingWindow::isRunning() const
+{
+    return m_phase == RunPhase::Running;
+}
+
+void TypingWindow::beep()
+{
+    m_services.beep();
+}
+
+void TypingWindow::finish()
+{
+    stop();
+}
+
+void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
+{
+    const QString title =
+        mode == PracticeText::Mode::English ? QStringLiteral("打开英文练习文本") : QStringLiteral("打开中文练习文本");
+    const QString path = m_services.chooseOpenFile(this, title, m_dialogFilter, m_dialogFolder);
+    if (path.isEmpty())
+        return;
+
+    // Everything is read and checked before anything on screen changes, so that a file that
+    // fails leaves the text loaded before as it was.
+    const int width = std::max(1, PracticeText::charactersPerLine(m_grid->columns(), mode));
+    const QString label = QStringLiteral("正在读取 %1 ……").arg(path);
+    const TextFile::Result loaded =
+        TextFile::load(path, mode, qsizetype(m_grid->capacity()) * width,
+                       [&](qint64 done, qint64 total) { return m_services.progress(this, label, done, total); });
+    m_services.finishProgress();
+
+    switch (loaded.status) {
+    case TextFile::Result::Status::Cancelled:
+        return;
+    case TextFile::Result::Status::Unreadable:
+        m_services.message(this, QStringLiteral("无法读取文件“%1”：%2。").arg(path, loaded.reason),
+                           WindowServices::Exclamation);
+        return;
+    case TextFile::Result::Status::NoUsableText:
+        m_services.message(this, QStringLiteral("没有可用的文本！"), WindowServices::Exclamation);
+        return;
+    case TextFile::Result::Status::Loaded:
+        break;
+    }
+
+    m_mode = mode;
+    setWindowTitle(applicationTitle() + QStringLiteral(" － ") + path);
+    m_grid->showText(PracticeText::deal(loaded.text, width, m_grid->capacity()));
+    setPhase(RunPhase::Ready);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "text/PracticeText.h"
+#include "typing/LineChecker.h"
+#include "typing/RunPhase.h"
+#include "window/LineGrid.h"
+#include "window/WindowServices.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <optional>
+
+class QAction;
+class QLabel;
+
+// The typing-test window: the title, a full-screen grid of line pairs and a menu bar of six
+// commands. It loads practice texts into the grid and runs the test: Begin starts the clock, the
+// caption shows the figures every 100 ms, and Stop (or the last line) ends the run with the result.
+class TypingWindow : public QMainWindow, private CheckingRun {
+    Q_OBJECT
+
+public:
+    explicit TypingWindow(WindowServices& services, QWidget* parent = nullptr);
+
+    // The mode of the text loaded; none before the first.
+    std::optional<PracticeText::Mode> mode() const { return m_mode; }
+    RunPhase phase() const { return m_phase; }
+    LineGrid* grid() const { return m_grid; }
+    QWidget* clientArea() const { return m_client; }
+    QAction* action(const QString& objectName) const;
+    // The title in its three copies: the white one up-left, the black one down-right, the blue face.
+    QLabel* titleHighlight() const { return m_titleHighlight; }
+    QLabel* titleShadow() const { return m_titleShadow; }
+    QLabel* titleFace() const { return m_titleFace; }
+    // The clock reading of the last tick, whole seconds.
+    qint64 lastTick() const { return m_lastTick; }
+    bool isTicking() const { return m_tickTimer.isActive(); }
+
+    // Lays the grid out again for the window manager's frame around the window, in pixels, as long
+    // as no text has been loaded.
+    void adaptToFrame(QMargins frame);
+
+    // The menu commands, as a click on an enabled item runs them.
+    void loadEnglish();
+    void loadChinese();
+    void begin();
+    void stop();
+    // One beat of the run's clock: the caption shows the figures so far.
+    void tick();
+    void help();
+    void exit();
+
+private:
+    void setUpTitle();
+    void buildMenu();
+    void layOut(QMargins frame);
+    void moveEvent(QMoveEvent* event) override;
+    // Lets the user pick a practice file and deals its text for the mode into the grid; the mode
+    // takes effect only when a text is loaded.
+    void loadPracticeFile(PracticeText::Mode mode);
+    // The six commands, the clock and the typing lines' locks, as the phase has them.
+    void setPhase(RunPhase phase);
+    QString currentResult() const;
+
+    bool isRunning() const override;
+    void beep() override;
+    void finish() override;
+
+    WindowServices& m_services;
+    QWidget* m_client = nullptr;
+    QLabel* m_titleHighlight = nullptr;
+    QLabel* m_titleShadow = nullptr;
+    QLabel* m_titleFace = nullptr;
+    LineGrid* m_grid = nullptr;
+    QFont m_lineFont;
+    QMargins m_frame;
+    QString m_dialogFilter;
+    QString m_dialogFolder;
+    QTimer m_tickTimer;
+
+    QAction* m_actionEnglish = nullptr;
+    QAction* m_actionChinese = nullptr;
+    QAction* m_actionBegin = nullptr;
+    QAction* m_actionStop = nullptr;
+    QAction* m_actionExit = nullptr;
+    QAction* m_actionHelp = nullptr;
+
+    std::optional<PracticeText::Mode> m_mode;
+    RunPhase m_phase = RunPhase::NoText;
+    qint64 m_runStart = 0;  // clock reading at Begin, whole seconds
+    qint64 m_lastTick = 0;  // clock reading of the last tick
+};

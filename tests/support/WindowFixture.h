@@ -1,0 +1,85 @@
+#pragma once
+
+#include "FakeServices.h"
+#include "Files.h"
+#include "Input.h"
+#include "window/Layout.h"
+#include "window/TypingWindow.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The window as every widget test builds it: shown, active, with the desktop services faked.
+class WindowFixture {
+public:
+    // The offscreen platform draws a frame this wide around a window.
+    static constexpr int offscreenFrame = 2;
+    // Room for the menu bar: less than a line pair, so that it doesn't change how many fit.
+    static constexpr int menuRoom = 30;
+
+    // A screen whose client area holds `pairs` line pairs of `columns` single-byte characters.
+    static QSize screenFor(int columns, int pairs)
+    {
+        using namespace Layout;
+        return {2 * offscreenFrame + toPixels(columns * twipsPerColumn),
+                2 * offscreenFrame + menuRoom + pairs * toPixels(pairHeight)};
+    }
+
+    enum Showing { Shown, NotShown };
+
+    // Three line pairs of six single-byte or three double-byte characters by default. A window
+    // not shown has no frame yet.
+    explicit WindowFixture(QSize screen = screenFor(6, 3), Showing showing = Shown)
+        : WindowFixture(QRect(QPoint(0, 0), screen), showing)
+    {
+    }
+    explicit WindowFixture(QRect screen, Showing showing = Shown)
+    {
+        services.screen = screen;
+        window = std::make_unique<TypingWindow>(services);
+        if (showing == NotShown)
+            return;
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the window did not become active");
+    }
+
+    // Loads a UTF-8 practice file through a menu command ("actionEnglish" or "actionChinese").
+    void load(const char* action, const QString& text)
+    {
+        services.nextFiles = {writeFile(dir.path(), QStringLiteral("practice.txt"), text.toUtf8())};
+        trigger(action);
+    }
+
+    // Runs a menu command as a click on it does; a command that is missing or disabled fails the test.
+    void trigger(const char* name)
+    {
+        QAction* action = window->action(QString::fromLatin1(name));
+        QVERIFY2(action, name);
+        QVERIFY2(action->isEnabled(), qPrintable(QStringLiteral("%1 is disabled").arg(QLatin1String(name))));
+        action->trigger();
+    }
+
+    bool enabled(const char* name) const { return window->action(QString::fromLatin1(name))->isEnabled(); }
+
+    LineGrid& grid() const { return *window->grid(); }
+    LineBox* typing(int i) const { return window->grid()->typingLine(i); }
+    LineBox* reference(int i) const { return window->grid()->referenceLine(i); }
+    LineBox* focusLine() const { return qobject_cast<LineBox*>(QApplication::focusWidget()); }
+
+    // Index of the typing line that has the focus, -1 if none does.
+    int focusIndex() const
+    {
+        LineBox* box = focusLine();
+        return box && box == typing(box->index()) ? box->index() : -1;
+    }
+
+    QStringList typed() const { return window->grid()->typedTexts(); }
+
+    QTemporaryDir dir;
+    FakeServices services;
+    std::unique_ptr<TypingWindow> window;
+};

@@ -1,0 +1,232 @@
+#include "WindowFixture.h"
+#include "text/PracticeText.h"
+#include "window/LineFont.h"
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMenuBar>
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUpLayout_data();
+    void startUpLayout();
+    void title();
+    void menu();
+    void helpMessage();
+    void exitEndsTheProgram();
+    void englishAndChineseOpenTheDialog();
+    void lineFontAlignsColumns();
+    void gridFitsTheWindowManagersFrame();
+};
+
+void TestWindow::startUpLayout_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << 139;
+    QTest::newRow("1920x1080 below a panel") << QRect(0, 32, 1920, 1048) << 261;
+    QTest::newRow("room for one pair") << QRect(0, 0, 640, 60) << 86;
+}
+
+void TestWindow::startUpLayout()
+{
+    QFETCH(QRect, screen);
+    WindowFixture f(screen);
+    TypingWindow& window = *f.window;
+    const int frame = WindowFixture::offscreenFrame;
+    const int menuBar = window.menuBar()->sizeHint().height();
+    const int pairs = std::max(1, (screen.height() - 2 * frame - menuBar) * 15 / 540);
+    const int width = screen.width() - 2 * frame;
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Clavorin"));
+    QCOMPARE(f.grid().capacity(), pairs);
+    QTEST(f.grid().columns(), "columns");
+    QCOMPARE(f.grid().pairsInPlay(), 0);
+    QVERIFY(!window.mode());
+    QCOMPARE(window.phase(), RunPhase::NoText);
+    QCOMPARE(window.frameGeometry().topLeft(), screen.topLeft());
+    QCOMPARE(window.width(), width);
+    QCOMPARE(window.clientArea()->size(), QSize(width, pairs * 36));
+    QCOMPARE(window.height(), menuBar + pairs * 36);
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+
+    QVERIFY(!f.reference(pairs));
+    QVERIFY(!f.typing(pairs));
+    for (int i = 0; i < pairs; ++i) {
+        const LineBox* reference = f.reference(i);
+        const LineBox* typing = f.typing(i);
+        QCOMPARE(reference->geometry(), QRect(0, 36 * i, width, 18));
+        QCOMPARE(typing->geometry(), QRect(i == 0 ? 2 : 0, 36 * i + 18, width, 18));
+        QVERIFY(reference->isHidden());
+        QVERIFY(typing->isHidden());
+        QVERIFY(reference->isLocked());
+        QVERIFY(typing->isLocked());
+        QCOMPARE(reference->backColor(), QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(typing->backColor(), QColor(Qt::black));
+        QCOMPARE(reference->index(), i);
+        QCOMPARE(typing->index(), i);
+        QCOMPARE(reference->objectName(), QStringLiteral("referenceLine%1").arg(i));
+        QCOMPARE(typing->objectName(), QStringLiteral("typingLine%1").arg(i));
+        QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<LineBox*>(reference))->text(QAccessible::Name),
+                 QStringLiteral("参考行 %1").arg(i + 1));
+        QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<LineBox*>(typing))->text(QAccessible::Name),
+                 QStringLiteral("输入行 %1").arg(i + 1));
+    }
+    // The last line pair ends exactly at the bottom of the client area.
+    QCOMPARE(f.typing(pairs - 1)->geometry().bottom() + 1, window.clientArea()->height());
+}
+
+void TestWindow::title()
+{
+    WindowFixture f(QSize(1024, 768));
+    const TypingWindow& window = *f.window;
+    QLabel* highlight = window.titleHighlight();
+    QLabel* shadow = window.titleShadow();
+    QLabel* face = window.titleFace();
+    for (QLabel* label : {highlight, shadow, face}) {
+        QCOMPARE(label->text(), QStringLiteral("Clavorin"));
+        QCOMPARE(label->font().pointSize(), 76);
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(!label->autoFillBackground());
+    }
+    // Shadow of 38 twips, drawn at the nearest whole pixel.
+    QCOMPARE(highlight->pos(), face->pos() - QPoint(3, 3));
+    QCOMPARE(shadow->pos(), face->pos() + QPoint(3, 3));
+    // Centred on the window; the lower edge on the middle of the client area.
+    const int clientHeight = 768 - 2 * WindowFixture::offscreenFrame - window.menuBar()->sizeHint().height();
+    QVERIFY(qAbs(face->x() - (1024 - highlight->width()) / 2) <= 1);
+    QVERIFY(qAbs(face->y() - (clientHeight / 2 - highlight->height())) <= 1);
+    QCOMPARE(highlight->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(shadow->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(face->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    // Drawn beneath one another, and all beneath the grid of lines.
+    const QObjectList children = window.clientArea()->children();
+    QVERIFY(children.indexOf(highlight) < children.indexOf(shadow));
+    QVERIFY(children.indexOf(shadow) < children.indexOf(face));
+    QVERIFY(children.indexOf(face) < children.indexOf(window.grid()));
+}
+
+void TestWindow::menu()
+{
+    WindowFixture f;
+    const QList<QAction*> items = f.window->menuBar()->actions();
+    const QStringList names = {"decoration1", "actionEnglish", "decoration2", "actionChinese", "decoration3",
+                               "actionBegin", "decoration4",   "actionStop",  "decoration5",   "actionExit",
+                               "decoration6", "actionHelp",    "decoration7"};
+    const QStringList captions = {"◆",        "英文(&E)", "◆",        "中文(&C)", "◆",        "开始(&B)", "◆",
+                                  "停止(&S)", "◆",        "退出(&X)", "◆",        "帮助(&H)", "◆"};
+    const QList<bool> enabled = {false, true, false, true, false, false, false, false, false, true, false, true, false};
+    QCOMPARE(items.size(), 13);
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i]->objectName(), names[i]);
+        QCOMPARE(items[i]->text(), captions[i]);
+        QCOMPARE(items[i]->isEnabled(), enabled[i]);
+        QVERIFY(!items[i]->menu());
+        QCOMPARE(f.window->action(names[i]), items[i]);
+        // What a screen reader says for the item: its caption without the access-key marker.
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f.window->menuBar());
+        QCOMPARE(bar->child(i)->text(QAccessible::Name), QString(captions[i]).remove(u'&'));
+    }
+    QVERIFY(!f.window->menuBar()->isNativeMenuBar());
+}
+
+void TestWindow::helpMessage()
+{
+    WindowFixture f;
+    f.trigger("actionHelp");
+    QCOMPARE(f.services.messages.size(), 1);
+    const auto& message = f.services.messages.first();
+    QCOMPARE(message.text, QStringLiteral("\r点击【英文】菜单项选择英文文本；\r\n"
+                                          "点击【中文】菜单项选择中文文本；\r\n"
+                                          "点击【开始】菜单项开始进行考试；\r\n"
+                                          "点击【停止】菜单项可以结束考试；\r\n"
+                                          "在行内可用退格键删除错误的输入；  \r\n\r\n"
+                                          "网址："));
+    QCOMPARE(message.icon, WindowServices::Information);
+    QCOMPARE(message.title, QStringLiteral("Clavorin"));
+}
+
+void TestWindow::exitEndsTheProgram()
+{
+    WindowFixture f;
+    f.trigger("actionExit");
+    QCOMPARE(f.services.endRequests, 1);
+}
+
+void TestWindow::englishAndChineseOpenTheDialog()
+{
+    WindowFixture f;
+    f.trigger("actionEnglish");
+    QCOMPARE(f.services.lastDialogTitle, QStringLiteral("打开英文练习文本"));
+    f.trigger("actionChinese");
+    QCOMPARE(f.services.lastDialogTitle, QStringLiteral("打开中文练习文本"));
+    QCOMPARE(f.services.dialogsShown, 2);
+    QCOMPARE(f.services.lastFilter, QStringLiteral("*.txt (*.txt)"));
+    QCOMPARE(f.services.lastInitialDir, QCoreApplication::applicationDirPath());
+    // A cancelled dialog sets no mode.
+    QVERIFY(!f.window->mode());
+}
+
+void TestWindow::lineFontAlignsColumns()
+{
+    WindowFixture f(QSize(1024, 768));
+    const QFont font = f.reference(1)->font();
+    QVERIFY2(LineFont::fits(font), qPrintable(font.family()));
+    const QFontMetricsF metrics(font);
+    QCOMPARE(2 * metrics.horizontalAdvance(QLatin1Char('a')), metrics.horizontalAdvance(QChar(u'中')));
+    QVERIFY(metrics.height() <= 18);
+    QCOMPARE(f.typing(1)->font(), font);
+
+    // A line as many single-byte characters long as the grid has columns fits the box.
+    QVERIFY(metrics.horizontalAdvance(QString(f.grid().columns(), QLatin1Char('m'))) <= f.reference(1)->width());
+
+    // Mixed text: every column of the reference line sits over the same column of the typing line;
+    // a tab takes one column, wherever it stands.
+    const QString mixed = QStringLiteral("Ab中文，x“y”…—1　2\t3。\t\t€\t中");
+    LineBox* reference = f.reference(1);
+    LineBox* typing = f.typing(1);
+    reference->setText(mixed);
+    typing->setText(mixed);
+    int columns = 0;
+    for (int k = 0; k <= mixed.size(); ++k) {
+        QTextCursor r(reference->document());
+        QTextCursor t(typing->document());
+        r.setPosition(k);
+        t.setPosition(k);
+        QCOMPARE(reference->cursorRect(r).x(), typing->cursorRect(t).x());
+        QCOMPARE(reference->cursorRect(r).x(), qRound(columns * metrics.horizontalAdvance(QLatin1Char('a'))));
+        if (k < mixed.size())
+            columns += PracticeText::characterWidth(mixed[k]);
+    }
+}
+
+void TestWindow::gridFitsTheWindowManagersFrame()
+{
+    // Not shown: the frame comes from the test, not from the platform.
+    WindowFixture f(QSize(1024, 768), WindowFixture::NotShown);
+    TypingWindow& window = *f.window;
+    const int menuBar = window.menuBar()->sizeHint().height();
+    window.adaptToFrame(QMargins(4, 30, 4, 4));
+    const int pairs = (768 - 34 - menuBar) / 36;
+    QCOMPARE(f.grid().capacity(), pairs);
+    QCOMPARE(f.grid().columns(), 1016 * 15 / 110);
+    QCOMPARE(window.size(), QSize(1016, menuBar + pairs * 36));
+    QVERIFY(window.height() + 34 <= 768);
+    QVERIFY(!f.reference(pairs));
+    QVERIFY(!f.typing(pairs));
+    QCOMPARE(f.typing(pairs - 1)->geometry(), QRect(0, 36 * (pairs - 1) + 18, 1016, 18));
+
+    // Once a text is in the grid, the grid stays as it is.
+    f.load("actionEnglish", QStringLiteral("some text"));
+    QCOMPARE(f.grid().pairsInPlay(), 1);
+    window.adaptToFrame(QMargins(10, 60, 10, 10));
+    QCOMPARE(f.grid().capacity(), pairs);
+    QCOMPARE(f.grid().columns(), 1016 * 15 / 110);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
