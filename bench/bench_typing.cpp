@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
     std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "key to coloured character", c.median, c.p99, c.max, "1 ms p99");
     std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "key to coloured, line repainted", p.median, p.p99, p.max,
                 "16.7 ms");
-    std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "one tick (Calc and caption)", t.median, t.p99, t.max, "1 ms");
+    std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "one tick (score and caption)", t.median, t.p99, t.max, "1 ms");
     std::printf("(%zu keys, %d beeps, %zu ticks)\n", checked.size(), services.beeps, ticks.size());
     return 0;
 }

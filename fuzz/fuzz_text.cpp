@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const auto mode = data[0] & 1 ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
     const int width = 1 + data[1] % 40;
-    const int maxLines = 1 + data[2] % 8;
+    const int pairs = 1 + data[2] % 8;
     const qsizetype piece = 1 + data[3] % 64;
     const QByteArrayView bytes(reinterpret_cast<const char*>(data) + 4, qsizetype(size) - 4);
-    const qsizetype limit = qsizetype(width) * maxLines;
+    const qsizetype limit = qsizetype(width) * pairs;
 
     const QString all = TextFile::read(bytes, mode, -1);
     const Read whole = readInPieces(bytes, mode, limit, std::max<qsizetype>(1, bytes.size()));
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QChar c : all)
         check(PracticeText::filter(mode, c) == c, "every character belongs to the mode");
 
-    const QStringList lines = PracticeText::deal(text, width, maxLines);
-    check(lines.size() == std::min<qsizetype>(maxLines, (text.size() + width - 1) / width),
+    const QStringList lines = PracticeText::deal(text, width, pairs);
+    check(lines.size() == std::min<qsizetype>(pairs, (text.size() + width - 1) / width),
           "as many lines as the text fills");
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);

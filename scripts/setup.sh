@@ -14,7 +14,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
     packages+=(xvfb xdotool x11-utils xauth imagemagick appstream desktop-file-utils ibus ibus-libpinyin dbus dbus-daemon
                at-spi2-core python3-pyatspi fcitx5 fcitx5-chinese-addons
-               clang)
+               clang clang-format)
 fi
 
 updated=

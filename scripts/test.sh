@@ -4,6 +4,8 @@
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, plus the long
 #      randomized run of the window; any report fails;
 #   3. a bounded libFuzzer run over the text pipeline (clang).
+# Before them, every source file is checked against .clang-format, and the builds treat warnings
+# as errors.
 # CLAVORIN_QUICK=1 runs the first only. CLAVORIN_FUZZ_SECONDS sets the fuzzing time (60).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,8 +13,13 @@ build=${CLAVORIN_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 "$root/scripts/setup.sh" --test
 
+echo "== Formatting"
+find "$root/src" "$root/tests" "$root/bench" "$root/fuzz" -name '*.cpp' -o -name '*.h' |
+    xargs clang-format --dry-run -Werror
+echo "format: every file as .clang-format has it"
+
 echo "== Test suite"
-CLAVORIN_BUILD_DIR=$build "$root/scripts/build.sh" -DCLAVORIN_BUILD_TESTS=ON
+CLAVORIN_BUILD_DIR=$build "$root/scripts/build.sh" -DCLAVORIN_BUILD_TESTS=ON -DCLAVORIN_WERROR=ON
 (cd "$build" && ctest --output-on-failure --timeout 300 -j "$jobs")
 [ -n "${CLAVORIN_QUICK:-}" ] && exit 0
 
@@ -21,7 +28,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 CLAVORIN_BUILD_DIR=$build-asan "$root/scripts/build.sh" -DCLAVORIN_SANITIZE=ON -DCLAVORIN_BUILD_TESTS=ON \
-    -DCLAVORIN_BUILD_BENCH=OFF
+    -DCLAVORIN_BUILD_BENCH=OFF -DCLAVORIN_WERROR=ON
 (cd "$build-asan" && ctest --output-on-failure --timeout 900 -j "$jobs" -C long)
 
 echo "== Fuzzing the text pipeline for ${CLAVORIN_FUZZ_SECONDS:-60} s"

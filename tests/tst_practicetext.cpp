@@ -128,7 +128,7 @@ void TestPracticeText::load_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<int>("width");
-    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<int>("pairs");
     QTest::addColumn<QStringList>("lines");  // none: "没有可用的文本！"
 
     const Mode en = Mode::English;
@@ -206,19 +206,19 @@ void TestPracticeText::load()
     QFETCH(QByteArray, bytes);
     QFETCH(Mode, mode);
     QFETCH(int, width);
-    QFETCH(int, maxLines);
+    QFETCH(int, pairs);
     QFETCH(QStringList, lines);
 
-    const TextFile::Result result = TextFile::load(write(bytes), mode, qsizetype(width) * maxLines);
+    const TextFile::Result result = TextFile::load(write(bytes), mode, qsizetype(width) * pairs);
     if (lines.isEmpty()) {
         QCOMPARE(result.status, Status::NoUsableText);
         return;
     }
     QCOMPARE(result.status, Status::Loaded);
-    QCOMPARE(PracticeText::deal(result.text, width, maxLines), lines);
+    QCOMPARE(PracticeText::deal(result.text, width, pairs), lines);
     // Reading everything gives the same lines: the limit only saves work.
     const TextFile::Result all = TextFile::load(write(bytes), mode, -1);
-    QCOMPARE(PracticeText::deal(all.text, width, maxLines), lines);
+    QCOMPARE(PracticeText::deal(all.text, width, pairs), lines);
 }
 
 void TestPracticeText::decodingDoesNotDependOnChunks_data()

@@ -104,7 +104,7 @@ void TestTyping::checkInvariants(WindowFixture& f)
 
 void TestTyping::scenario_data()
 {
-    QTest::addColumn<QString>("mode");  // mEnglish or mChinese
+    QTest::addColumn<QString>("mode");  // actionEnglish or actionChinese
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<int>("beeps");

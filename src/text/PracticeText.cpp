@@ -63,9 +63,9 @@ int characterWidth(QChar c)
     return widths[c.unicode()];
 }
 
-int charactersPerLine(int lineWidth, Mode mode)
+int charactersPerLine(int columns, Mode mode)
 {
-    return lineWidth / static_cast<int>(mode);
+    return columns / static_cast<int>(mode);
 }
 
 Collector::Collector(Mode mode, qsizetype limit)
@@ -131,12 +131,12 @@ QString trimSpaces(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
-QStringList deal(const QString& text, int width, int maxLines)
+QStringList deal(const QString& text, int width, int pairs)
 {
     QStringList lines;
-    if (width <= 0 || maxLines <= 0)
+    if (width <= 0 || pairs <= 0)
         return lines;
-    for (qsizetype k = 0; k < text.size() && lines.size() < maxLines; k += width)
+    for (qsizetype k = 0; k < text.size() && lines.size() < pairs; k += width)
         lines.append(trimSpaces(QStringView(text).mid(k, width)));
     return lines;
 }

@@ -32,7 +32,7 @@ inline QChar filter(Mode mode, QChar c)
 }
 
 // Characters to a reference line: the line's single-byte columns divided by the mode's width.
-int charactersPerLine(int lineWidth, Mode mode);
+int charactersPerLine(int columns, Mode mode);
 
 // Collects the filtered text of a file line by line, already trimmed of spaces at both ends,
 // keeping at most `limit` characters: what can reach the screen. full() says when reading on can
@@ -59,8 +59,8 @@ private:
 };
 
 // Reference lines of `width` characters each, each trimmed of spaces at both ends, at most
-// `maxLines` of them.
-QStringList deal(const QString& text, int width, int maxLines);
+// `pairs` of them (the line pairs of the grid).
+QStringList deal(const QString& text, int width, int pairs);
 
 // Spaces (U+0020 only) removed from both ends.
 QString trimSpaces(QStringView text);
