@@ -12,7 +12,7 @@ packages=(
     fcitx5-frontend-qt6  # Chinese input through fcitx5 (ibus support comes with Qt)
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xdotool x11-utils xauth imagemagick appstream desktop-file-utils ibus ibus-libpinyin dbus dbus-daemon
+    packages+=(xvfb xdotool x11-utils xauth imagemagick openbox appstream desktop-file-utils ibus ibus-libpinyin dbus dbus-daemon
                at-spi2-core python3-pyatspi fcitx5 fcitx5-chinese-addons
                clang clang-format)
 fi

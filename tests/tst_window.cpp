@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 #include "text/PracticeText.h"
 #include "window/LineFont.h"
+#include "window/MenuBar.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -20,6 +21,10 @@ private Q_SLOTS:
     void englishAndChineseOpenTheDialog();
     void lineFontAlignsColumns();
     void gridFitsTheWindowManagersFrame();
+    void theFrameOffersNothingButACaption();
+    void closeRequests_data();
+    void closeRequests();
+    void whereTheCompositorPlacesTheWindow();
 };
 
 void TestWindow::startUpLayout_data()
@@ -38,7 +43,7 @@ void TestWindow::startUpLayout()
     WindowFixture f(screen);
     TypingWindow& window = *f.window;
     const int frame = WindowFixture::offscreenFrame;
-    const int menuBar = window.menuBar()->sizeHint().height();
+    const int menuBar = window.menuWidget()->sizeHint().height();
     const int pairs = std::max(1, (screen.height() - 2 * frame - menuBar) * 15 / 540);
     const int width = screen.width() - 2 * frame;
 
@@ -97,7 +102,7 @@ void TestWindow::title()
     QCOMPARE(highlight->pos(), face->pos() - QPoint(3, 3));
     QCOMPARE(shadow->pos(), face->pos() + QPoint(3, 3));
     // Centred on the window; the lower edge on the middle of the client area.
-    const int clientHeight = 768 - 2 * WindowFixture::offscreenFrame - window.menuBar()->sizeHint().height();
+    const int clientHeight = 768 - 2 * WindowFixture::offscreenFrame - window.menuWidget()->sizeHint().height();
     QVERIFY(qAbs(face->x() - (1024 - highlight->width()) / 2) <= 1);
     QVERIFY(qAbs(face->y() - (clientHeight / 2 - highlight->height())) <= 1);
     QCOMPARE(highlight->palette().color(QPalette::WindowText), QColor(Qt::white));
@@ -112,26 +117,45 @@ void TestWindow::title()
 
 void TestWindow::menu()
 {
-    WindowFixture f;
-    const QList<QAction*> items = f.window->menuBar()->actions();
-    const QStringList names = {"decoration1", "actionEnglish", "decoration2", "actionChinese", "decoration3",
-                               "actionBegin", "decoration4",   "actionStop",  "decoration5",   "actionExit",
-                               "decoration6", "actionHelp",    "decoration7"};
-    const QStringList captions = {"◆",        "英文(&E)", "◆",        "中文(&C)", "◆",        "开始(&B)", "◆",
-                                  "停止(&S)", "◆",        "退出(&X)", "◆",        "帮助(&H)", "◆"};
-    const QList<bool> enabled = {false, true, false, true, false, false, false, false, false, true, false, true, false};
-    QCOMPARE(items.size(), 13);
+    WindowFixture f(QSize(1024, 768));
+    MenuBar* bar = f.window->menu();
+    const QList<QAction*> items = bar->actions();
+    const QStringList names = {"actionEnglish", "actionChinese", "actionBegin",
+                               "actionStop",    "actionExit",    "actionHelp"};
+    const QStringList captions = {"英文(&E)", "中文(&C)", "开始(&B)", "停止(&S)", "退出(&X)", "帮助(&H)"};
+    const QList<bool> enabled = {true, true, false, false, true, true};
+    // The commands are the bar's only items, as the keyboard and a screen reader meet them.
+    QCOMPARE(items.size(), 6);
+    QAccessibleInterface* accessibleBar = QAccessible::queryAccessibleInterface(bar);
+    QCOMPARE(accessibleBar->childCount(), 6);
     for (int i = 0; i < items.size(); ++i) {
         QCOMPARE(items[i]->objectName(), names[i]);
         QCOMPARE(items[i]->text(), captions[i]);
         QCOMPARE(items[i]->isEnabled(), enabled[i]);
         QVERIFY(!items[i]->menu());
         QCOMPARE(f.window->action(names[i]), items[i]);
-        // What a screen reader says for the item: its caption without the access-key marker.
-        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f.window->menuBar());
-        QCOMPARE(bar->child(i)->text(QAccessible::Name), QString(captions[i]).remove(u'&'));
+        QCOMPARE(accessibleBar->child(i)->role(), QAccessible::MenuItem);
+        QCOMPARE(accessibleBar->child(i)->text(QAccessible::Name), QString(captions[i]).remove(u'&'));
     }
-    QVERIFY(!f.window->menuBar()->isNativeMenuBar());
+    QVERIFY(!bar->isNativeMenuBar());
+
+    // The seven diamonds are drawn before, between and after the commands.
+    const QList<QRect> diamonds = bar->decorationRects();
+    QCOMPARE(diamonds.size(), 7);
+    const QImage image = bar->grab().toImage();
+    for (int k = 0; k < diamonds.size(); ++k) {
+        if (k < items.size())
+            QVERIFY(diamonds[k].right() < bar->actionGeometry(items[k]).left());
+        if (k > 0)
+            QVERIFY(diamonds[k].left() > bar->actionGeometry(items[k - 1]).right());
+        int drawn = 0;
+        const QColor background = image.pixelColor(diamonds[k].left(), 0);
+        for (int y = diamonds[k].top(); y <= diamonds[k].bottom(); ++y) {
+            for (int x = diamonds[k].left(); x <= diamonds[k].right(); ++x)
+                drawn += image.pixelColor(x, y) != background;
+        }
+        QVERIFY2(drawn > 10, qPrintable(QStringLiteral("diamond %1").arg(k + 1)));
+    }
 }
 
 void TestWindow::helpMessage()
@@ -209,7 +233,7 @@ void TestWindow::gridFitsTheWindowManagersFrame()
     // Not shown: the frame comes from the test, not from the platform.
     WindowFixture f(QSize(1024, 768), WindowFixture::NotShown);
     TypingWindow& window = *f.window;
-    const int menuBar = window.menuBar()->sizeHint().height();
+    const int menuBar = window.menuWidget()->sizeHint().height();
     window.adaptToFrame(QMargins(4, 30, 4, 4));
     const int pairs = (768 - 34 - menuBar) / 36;
     QCOMPARE(f.grid().capacity(), pairs);
@@ -226,6 +250,88 @@ void TestWindow::gridFitsTheWindowManagersFrame()
     window.adaptToFrame(QMargins(10, 60, 10, 10));
     QCOMPARE(f.grid().capacity(), pairs);
     QCOMPARE(f.grid().columns(), 1016 * 15 / 110);
+}
+
+void TestWindow::theFrameOffersNothingButACaption()
+{
+    WindowFixture f;
+    // Asked of the window manager before the window is shown.
+    QCOMPARE(f.services.framesRestricted, 1);
+    const Qt::WindowFlags flags = f.window->windowFlags();
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
+    QVERIFY(!f.window->caption());
+}
+
+void TestWindow::closeRequests_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("no text") << "no text" << true;
+    QTest::newRow("text loaded") << "ready" << true;
+    QTest::newRow("during a run") << "running" << false;
+    QTest::newRow("after a run") << "after" << true;
+}
+
+void TestWindow::closeRequests()
+{
+    QFETCH(QString, phase);
+    QFETCH(bool, closes);
+    WindowFixture f;
+    if (phase != u"no text")
+        f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    if (phase == u"running" || phase == u"after")
+        f.trigger("actionBegin");
+    Input::type(QStringLiteral("ab"));
+    if (phase == u"after")
+        f.trigger("actionStop");
+
+    // As a frame's close button or Alt+F4 asks it.
+    QCOMPARE(f.window->close(), closes);
+    QCOMPARE(f.services.endRequests, closes ? 1 : 0);
+    QCOMPARE(f.window->isVisible(), !closes);
+    if (!closes) {
+        // The run goes on as if nothing had happened.
+        QCOMPARE(f.window->phase(), RunPhase::Running);
+        Input::type(QStringLiteral("c"));
+        QCOMPARE(f.typed().first(), QStringLiteral("abc"));
+    }
+}
+
+void TestWindow::whereTheCompositorPlacesTheWindow()
+{
+    // As on Wayland: no frame of the compositor's, a caption of the window's own, and the grid laid
+    // out for whatever size the window is given.
+    FakeServices services;
+    services.compositor = true;
+    services.screen = QRect(0, 0, 1280, 800);
+    TypingWindow window(services);
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(window.caption());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(services.framesRestricted, 0);
+
+    const auto check = [&](QSize given) {
+        window.resize(given);
+        QTRY_COMPARE(window.size(), given);
+        const int nonClient = window.menuWidget()->height();
+        QCOMPARE(window.menuWidget()->geometry().top(), 0);
+        QVERIFY(window.caption()->height() >= window.caption()->fontMetrics().height());
+        const int pairs = (given.height() - nonClient) / 36;
+        QCOMPARE(window.grid()->capacity(), pairs);
+        QCOMPARE(window.grid()->columns(), given.width() * 15 / 110);
+        // Every pair on screen: the last typing line ends inside the window.
+        const LineBox* last = window.grid()->typingLine(pairs - 1);
+        QVERIFY(last->mapTo(&window, QPoint(0, last->height())).y() <= given.height());
+    };
+    // Maximised below a 32 px panel, then on a smaller output.
+    check(QSize(1280, 768));
+    check(QSize(1024, 600));
+    QCOMPARE(window.caption()->text(), QStringLiteral("Clavorin"));
+    window.setWindowTitle(QStringLiteral("英文打字考试：正确数=0"));
+    QCOMPARE(window.caption()->text(), QStringLiteral("英文打字考试：正确数=0"));
 }
 
 QTEST_MAIN(TestWindow)

@@ -37,7 +37,6 @@ int main(int argc, char* argv[])
 
     QtWindowServices services;
     TypingWindow window(services);
-    window.show();
-    window.activateWindow();
+    window.showOnDesktop();
     return QApplication::exec();
 }

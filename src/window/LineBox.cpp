@@ -57,12 +57,19 @@ LineBox::LineBox(int index, QWidget* parent)
 
 void LineBox::onTextChanged()
 {
-    // textChanged also fires for colouring and for an input method's preedit; only a real change
-    // of the text is a change of the line.
+    // textChanged also fires for an input method's preedit; only a real change of the text is a
+    // change of the line.
     QString now = document()->toRawText();
     if (now == m_text)
         return;
+    // The characters of the unchanged beginning keep their colours; the others have none yet.
+    qsizetype kept = 0;
+    while (kept < std::min(now.size(), m_text.size()) && now.at(kept) == m_text.at(kept))
+        ++kept;
+    m_colours.resize(now.size());
+    std::fill(m_colours.begin() + kept, m_colours.end(), QColor());
     m_text = std::move(now);
+    showColours();
     Q_EMIT changed(this);
 }
 
@@ -109,24 +116,42 @@ int LineBox::selLength() const
 
 void LineBox::setCharColor(int position, int count, const QColor& color)
 {
-    if (count <= 0)
+    const int from = qBound(0, position, length());
+    const int to = qBound(from, position + count, length());
+    if (from == to)
         return;
-    QTextCursor cursor(document());
-    cursor.setPosition(qBound(0, position, length()));
-    cursor.setPosition(qBound(0, position + count, length()), QTextCursor::KeepAnchor);
-    QTextCharFormat format;
-    format.setForeground(color);
-    cursor.mergeCharFormat(format);
+    std::fill(m_colours.begin() + from, m_colours.begin() + to, color);
+    showColours();
 }
 
 QColor LineBox::charColor(int position) const
 {
     if (position < 0 || position >= length())
         return {};
-    QTextCursor cursor(document());
-    cursor.setPosition(position + 1);  // the format of the character before the cursor
-    const QTextCharFormat format = cursor.charFormat();
-    return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : foreColor();
+    return m_colours.at(position).isValid() ? m_colours.at(position) : foreColor();
+}
+
+void LineBox::showColours()
+{
+    // Drawn over the text rather than written into it: formatting the document would change its
+    // text as screen readers see it (every colouring an update of the characters), and lay the
+    // line out again.
+    QList<ExtraSelection> runs;
+    for (int start = 0; start < length();) {
+        int end = start + 1;
+        while (end < length() && m_colours.at(end) == m_colours.at(start))
+            ++end;
+        if (m_colours.at(start).isValid()) {
+            ExtraSelection run;
+            run.cursor = QTextCursor(document());
+            run.cursor.setPosition(start);
+            run.cursor.setPosition(end, QTextCursor::KeepAnchor);
+            run.format.setForeground(m_colours.at(start));
+            runs.append(run);
+        }
+        start = end;
+    }
+    setExtraSelections(runs);
 }
 
 void LineBox::setLocked(bool locked)
@@ -228,23 +253,10 @@ void LineBox::inputMethodEvent(QInputMethodEvent* event)
         event->accept();
         return;
     }
+    // A composition takes the text's format, which carries no colour: it is drawn plain until it
+    // is committed and checked, never in the green of the character before it.
     ++inputMethodDepth;
-    if (event->preeditString().isEmpty()) {
-        QTextEdit::inputMethodEvent(event);
-    } else {
-        // A composition is drawn over the format of the character before it, and a green one
-        // would read as already right: it is shown in the line's plain colour until committed.
-        // The input method's own formats (underline) come from the caret's format, kept plain.
-        setCurrentCharFormat(QTextCharFormat());
-        QTextCharFormat plain;
-        plain.setForeground(foreColor());
-        QList<QInputMethodEvent::Attribute> attributes = event->attributes();
-        attributes.prepend({QInputMethodEvent::TextFormat, 0, int(event->preeditString().size()), plain});
-        QInputMethodEvent neutral(event->preeditString(), attributes);
-        neutral.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
-        QTextEdit::inputMethodEvent(&neutral);
-        event->setAccepted(neutral.isAccepted());
-    }
+    QTextEdit::inputMethodEvent(event);
     --inputMethodDepth;
 }
 

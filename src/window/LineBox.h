@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QTextEdit>
+#include <QVector>
 
 // One line of text whose characters can be coloured one by one: a reference line or a typing
 // line of the grid. Its events follow what the window's handlers rely on:
@@ -83,11 +84,13 @@ protected:
 
 private:
     void onTextChanged();
+    void showColours();
     void clearComposition();
     void drawTabs();
 
     const int m_index;
-    QString m_text;  // the text as last reported by changed()
+    QString m_text;             // the text as last reported by changed()
+    QVector<QColor> m_colours;  // of each character; invalid where it has the line's own colour
     bool m_locked = false;
     bool m_discarding = false;  // input method events now end a composition, nothing else
     bool m_mousePlacesCaret = true;

@@ -12,6 +12,13 @@
 #ifdef CLAVORIN_HAVE_CANBERRA
 #include <canberra.h>
 #endif
+#ifdef CLAVORIN_HAVE_XCB
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
 
 QtWindowServices::QtWindowServices()
     : m_beeps([this] { playBeep(); })
@@ -87,6 +94,37 @@ QRect QtWindowServices::screenArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+bool QtWindowServices::compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void QtWindowServices::restrictFrame(QWidget* window)
+{
+#ifdef CLAVORIN_HAVE_XCB
+    // Qt asks for move and resize whenever a window has a caption; the window manager is told here
+    // that it may do neither, nor minimise, maximise or close it, and that it draws only a caption
+    // bar and a border (_MOTIF_WM_HINTS, which X11 window managers read).
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t* connection = x11->connection();
+    static constexpr char name[] = "_MOTIF_WM_HINTS";
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof name - 1, name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return;
+    enum : quint32 { Functions = 1, Decorations = 2, Border = 2, Title = 8 };
+    const quint32 hints[5] = {Functions | Decorations, 0, Border | Title, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), reply->atom, reply->atom, 32,
+                        5, hints);
+    xcb_flush(connection);
+    std::free(reply);
+#else
+    Q_UNUSED(window);
+#endif
 }
 
 bool QtWindowServices::progress(QWidget* parent, const QString& label, qint64 done, qint64 total)

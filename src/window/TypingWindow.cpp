@@ -4,15 +4,17 @@
 #include "typing/Score.h"
 #include "window/HelpText.h"
 #include "window/LineFont.h"
+#include "window/MenuBar.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLabel>
-#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -43,11 +45,17 @@ QLabel* makeTitleLabel(QWidget* parent, const QString& name, const QColor& color
 TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     : QMainWindow(parent)
     , m_services(services)
+    , m_compositorPlaces(services.compositorPlacesWindows())
     , m_lineFont(LineFont::choose())
 {
     setObjectName(QStringLiteral("typingWindow"));
-    // A caption bar for the live figures, but no buttons: the menu's Exit is the way out.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A caption bar for the live figures, but no buttons: the menu's Exit is the way out. Where the
+    // compositor would frame the window with buttons (Qt's own frame on Wayland has them whatever
+    // the window asks), the window has no frame and draws its caption itself.
+    if (m_compositorPlaces)
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    else
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(applicationTitle());
 
     m_client = new QWidget(this);
@@ -74,46 +82,68 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     m_dialogFolder = sampleFolder();
     setPhase(RunPhase::NoText);
     // The window manager's frame is not known before the window is first shown; see moveEvent.
-    layOut(QMargins());
+    // Where the compositor sizes the window, this is a first guess until it has; see resizeEvent.
+    layOut(m_services.screenArea().size(), QMargins());
+    if (m_compositorPlaces)
+        resize(m_services.screenArea().size());
+}
+
+void TypingWindow::showOnDesktop()
+{
+    if (m_compositorPlaces) {
+        showMaximized();
+        return;
+    }
+    m_services.restrictFrame(this);
+    show();
+    // Without a window manager nothing else gives the window the input focus.
+    activateWindow();
 }
 
 QAction* TypingWindow::action(const QString& objectName) const
 {
-    return menuBar()->findChild<QAction*>(objectName);
+    return m_menuBar->findChild<QAction*>(objectName);
 }
 
 void TypingWindow::buildMenu()
 {
-    QMenuBar* bar = menuBar();
+    // The menu bar, under the window's own caption where it draws one.
+    m_menuArea = new QWidget(this);
+    m_menuArea->setObjectName(QStringLiteral("menuArea"));
+    auto* layout = new QVBoxLayout(m_menuArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (m_compositorPlaces) {
+        m_caption = new QLabel(windowTitle(), m_menuArea);
+        m_caption->setObjectName(QStringLiteral("caption"));
+        m_caption->setAlignment(Qt::AlignCenter);
+        m_caption->setAutoFillBackground(true);
+        m_caption->setForegroundRole(QPalette::HighlightedText);
+        m_caption->setBackgroundRole(QPalette::Highlight);
+        m_caption->setMargin(4);
+        connect(this, &QWidget::windowTitleChanged, m_caption, &QLabel::setText);
+        layout->addWidget(m_caption);
+    }
+    m_menuBar = new MenuBar(m_menuArea);
     // In the window, always: the grid is laid out below the bar's known height.
-    bar->setNativeMenuBar(false);
-    int decoration = 0;
-    auto addDecoration = [&] {
-        QAction* item = bar->addAction(QStringLiteral("◆"));
-        item->setObjectName(QStringLiteral("decoration%1").arg(++decoration));
-        item->setEnabled(false);
-    };
+    m_menuBar->setNativeMenuBar(false);
+    layout->addWidget(m_menuBar);
+    setMenuWidget(m_menuArea);
+
     auto addCommand = [&](const QString& name, const QString& caption, void (TypingWindow::*slot)()) {
-        QAction* item = bar->addAction(caption);
+        QAction* item = m_menuBar->addAction(caption);
         item->setObjectName(name);
         connect(item, &QAction::triggered, this, slot);
         return item;
     };
-    addDecoration();
     m_actionEnglish =
         addCommand(QStringLiteral("actionEnglish"), QStringLiteral("英文(&E)"), &TypingWindow::loadEnglish);
-    addDecoration();
     m_actionChinese =
         addCommand(QStringLiteral("actionChinese"), QStringLiteral("中文(&C)"), &TypingWindow::loadChinese);
-    addDecoration();
     m_actionBegin = addCommand(QStringLiteral("actionBegin"), QStringLiteral("开始(&B)"), &TypingWindow::begin);
-    addDecoration();
     m_actionStop = addCommand(QStringLiteral("actionStop"), QStringLiteral("停止(&S)"), &TypingWindow::stop);
-    addDecoration();
     m_actionExit = addCommand(QStringLiteral("actionExit"), QStringLiteral("退出(&X)"), &TypingWindow::exit);
-    addDecoration();
     m_actionHelp = addCommand(QStringLiteral("actionHelp"), QStringLiteral("帮助(&H)"), &TypingWindow::help);
-    addDecoration();
 }
 
 void TypingWindow::setUpTitle()
@@ -130,17 +160,16 @@ void TypingWindow::setUpTitle()
         label->adjustSize();
 }
 
-void TypingWindow::layOut(QMargins frame)
+void TypingWindow::layOut(QSize outer, QMargins frame)
 {
     using namespace Layout;
 
     m_frame = frame;
-    const QRect area = m_services.screenArea();
-    const QSize window = fromPixels(area.size());
-    const int menuBarHeight = menuBar()->sizeHint().height();
+    const QSize window = fromPixels(outer);
+    const int menuHeight = m_menuArea->sizeHint().height();
     // What the outer frame holds besides the client area.
-    const QMargins nonClient(fromPixels(frame.left()), fromPixels(frame.top() + menuBarHeight),
-                             fromPixels(frame.right()), fromPixels(frame.bottom()));
+    const QMargins nonClient(fromPixels(frame.left()), fromPixels(frame.top() + menuHeight), fromPixels(frame.right()),
+                             fromPixels(frame.bottom()));
 
     // Rounded to whole pixels once, so that both copies sit the same distance from the blue one.
     const int shadow = toPixels(shadowOffset(window.width()));
@@ -150,20 +179,21 @@ void TypingWindow::layOut(QMargins frame)
     m_titleHighlight->move(title - QPoint(shadow, shadow));
     m_titleShadow->move(title + QPoint(shadow, shadow));
 
-    const Grid grid = computeGrid(window, nonClient);
-    m_grid->layOut(grid);
+    m_grid->layOut(computeGrid(window, nonClient));
+    if (m_compositorPlaces)
+        return;
+    // The window is trimmed to whole line pairs and placed on the screen's area by its frame.
     m_client->setFixedSize(m_grid->size());
-    setFixedSize(m_grid->width(), menuBarHeight + m_grid->height());
-    // A window's position is that of its frame.
-    move(area.topLeft());
+    setFixedSize(m_grid->width(), menuHeight + m_grid->height());
+    move(m_services.screenArea().topLeft());
 }
 
 void TypingWindow::adaptToFrame(QMargins frame)
 {
     // Only before a text is loaded: the grid never changes under a text.
-    if (frame == m_frame || m_grid->pairsInPlay() != 0)
+    if (m_compositorPlaces || frame == m_frame || m_grid->pairsInPlay() != 0)
         return;
-    layOut(frame);
+    layOut(m_services.screenArea().size(), frame);
 }
 
 void TypingWindow::moveEvent(QMoveEvent* event)
@@ -173,6 +203,27 @@ void TypingWindow::moveEvent(QMoveEvent* event)
     // so that the frame still fits the screen.
     if (const QWindow* handle = windowHandle())
         adaptToFrame(handle->frameMargins());
+}
+
+void TypingWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The compositor has given the window its size (maximised: the output less its panels): the
+    // grid is laid out for it, as long as no text is loaded.
+    if (m_compositorPlaces && m_grid->pairsInPlay() == 0)
+        layOut(size(), QMargins());
+}
+
+void TypingWindow::closeEvent(QCloseEvent* event)
+{
+    // Asked to close by the desktop (a frame button, Alt+F4): what Exit does where Exit can be
+    // used; during a run, where it can't, nothing.
+    if (!m_actionExit->isEnabled()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    exit();
 }
 
 void TypingWindow::setPhase(RunPhase phase)

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class MenuBar;
 class QAction;
 class QLabel;
 
@@ -23,11 +24,19 @@ class TypingWindow : public QMainWindow, private CheckingRun {
 public:
     explicit TypingWindow(WindowServices& services, QWidget* parent = nullptr);
 
+    // Shows the window as the desktop has it: covering the screen in a frame that offers nothing
+    // but a caption, or maximised where the compositor places windows.
+    void showOnDesktop();
+
     // The mode of the text loaded; none before the first.
     std::optional<PracticeText::Mode> mode() const { return m_mode; }
     RunPhase phase() const { return m_phase; }
     LineGrid* grid() const { return m_grid; }
     QWidget* clientArea() const { return m_client; }
+    MenuBar* menu() const { return m_menuBar; }
+    // The caption the window draws itself where the compositor would otherwise draw buttons on it;
+    // null elsewhere.
+    QLabel* caption() const { return m_caption; }
     QAction* action(const QString& objectName) const;
     // The title in its three copies: the white one up-left, the black one down-right, the blue face.
     QLabel* titleHighlight() const { return m_titleHighlight; }
@@ -54,8 +63,11 @@ public:
 private:
     void setUpTitle();
     void buildMenu();
-    void layOut(QMargins frame);
+    // Lays the title and the grid out for a window of `outer` size in a frame of `frame`.
+    void layOut(QSize outer, QMargins frame);
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     // Lets the user pick a practice file and deals its text for the mode into the grid; the mode
     // takes effect only when a text is loaded.
     void loadPracticeFile(PracticeText::Mode mode);
@@ -68,6 +80,10 @@ private:
     void finish() override;
 
     WindowServices& m_services;
+    const bool m_compositorPlaces;
+    QWidget* m_menuArea = nullptr;
+    QLabel* m_caption = nullptr;
+    MenuBar* m_menuBar = nullptr;
     QWidget* m_client = nullptr;
     QLabel* m_titleHighlight = nullptr;
     QLabel* m_titleShadow = nullptr;

@@ -19,6 +19,8 @@ public:
     int beeps = 0;
     qint64 clock = 0;
     QRect screen{0, 0, 1024, 768};
+    bool compositor = false;  // as on Wayland
+    int framesRestricted = 0;
     QStringList nextFiles;  // answers of the file dialog, in order; none left means "cancel"
     int dialogsShown = 0;
     QString lastDialogTitle;
@@ -44,6 +46,8 @@ public:
         return nextFiles.isEmpty() ? QString() : nextFiles.takeFirst();
     }
     QRect screenArea() override { return screen; }
+    bool compositorPlacesWindows() override { return compositor; }
+    void restrictFrame(QWidget*) override { ++framesRestricted; }
     bool progress(QWidget*, const QString&, qint64, qint64) override
     {
         progressOpen = 1;

@@ -42,7 +42,7 @@ public:
         window = std::make_unique<TypingWindow>(services);
         if (showing == NotShown)
             return;
-        window->show();
+        window->showOnDesktop();
         if (!QTest::qWaitForWindowActive(window.get()))
             qFatal("the window did not become active");
     }
