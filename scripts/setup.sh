@@ -10,11 +10,17 @@ packages=(
     fonts-arphic-uming   # a Song face whose Latin is exactly half its Chinese width
     sound-theme-freedesktop libcanberra-pulse   # the error beep on a desktop with a sound server
     fcitx5-frontend-qt6  # Chinese input through fcitx5 (ibus support comes with Qt)
+    qt6-wayland          # native Wayland; without it Qt runs through XWayland there
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xdotool x11-utils xauth imagemagick openbox appstream desktop-file-utils ibus ibus-libpinyin dbus dbus-daemon
-               at-spi2-core python3-pyatspi fcitx5 fcitx5-chinese-addons
-               clang clang-format)
+    packages+=(
+        xvfb xdotool x11-utils xauth imagemagick   # a private X server, driven and photographed
+        openbox weston                             # a window manager, and a Wayland compositor
+        ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
+        at-spi2-core python3-pyatspi               # what a screen reader hears
+        appstream desktop-file-utils               # the launcher and metadata as desktops read them
+        clang clang-format                         # libFuzzer, and the format check
+    )
 fi
 
 updated=
