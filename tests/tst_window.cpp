@@ -199,7 +199,8 @@ void TestWindow::lineFontAlignsColumns()
 {
     WindowFixture f(QSize(1024, 768));
     const QFont font = f.reference(1)->font();
-    QVERIFY2(LineFont::fits(font), qPrintable(font.family()));
+    QVERIFY2(LineFont::measure(font, 110.0 / 15, 18).aligned(), qPrintable(font.family()));
+    QVERIFY(!f.window->fontNotice());
     const QFontMetricsF metrics(font);
     QCOMPARE(2 * metrics.horizontalAdvance(QLatin1Char('a')), metrics.horizontalAdvance(QChar(u'中')));
     QVERIFY(metrics.height() <= 18);

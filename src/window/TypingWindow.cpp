@@ -46,8 +46,10 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     : QMainWindow(parent)
     , m_services(services)
     , m_compositorPlaces(services.compositorPlacesWindows())
-    , m_lineFont(LineFont::choose())
 {
+    const LineFont::Choice font =
+        LineFont::choose(qreal(Layout::twipsPerColumn) / Layout::twipsPerPixel, Layout::toPixels(Layout::lineHeight));
+    m_lineFont = font.font;
     setObjectName(QStringLiteral("typingWindow"));
     // A caption bar for the live figures, but no buttons: the menu's Exit is the way out. Where the
     // compositor would frame the window with buttons (Qt's own frame on Wayland has them whatever
@@ -71,6 +73,15 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     m_titleHighlight = makeTitleLabel(m_client, QStringLiteral("titleHighlight"), Qt::white);
     m_titleShadow = makeTitleLabel(m_client, QStringLiteral("titleShadow"), Qt::black);
     m_titleFace = makeTitleLabel(m_client, QStringLiteral("titleFace"), Qt::blue);
+    if (!font.aligned) {
+        // Said once, where the first text will cover it.
+        m_fontNotice = new QLabel(QStringLiteral("没有找到能让中英文各列对齐的字体，现用“%1”，个别字符可能错位。"
+                                                 "安装 AR PL UMing 字体（fonts-arphic-uming）即可对齐。")
+                                      .arg(m_lineFont.family()),
+                                  m_client);
+        m_fontNotice->setObjectName(QStringLiteral("fontNotice"));
+        m_fontNotice->setAlignment(Qt::AlignCenter);
+    }
     m_grid = new LineGrid(*this, m_lineFont, m_client);
 
     m_tickTimer.setInterval(100);
@@ -180,6 +191,15 @@ void TypingWindow::layOut(QSize outer, QMargins frame)
     m_titleShadow->move(title + QPoint(shadow, shadow));
 
     m_grid->layOut(computeGrid(window, nonClient));
+    if (m_fontNotice) {
+        // Under the title, as wide as the window allows.
+        const int room = m_grid->width() - 16;
+        m_fontNotice->setWordWrap(m_fontNotice->sizeHint().width() > room);
+        m_fontNotice->setFixedWidth(std::min(m_fontNotice->sizeHint().width(), room));
+        m_fontNotice->adjustSize();
+        m_fontNotice->move((m_grid->width() - m_fontNotice->width()) / 2,
+                           m_titleShadow->geometry().bottom() + m_fontNotice->height());
+    }
     if (m_compositorPlaces)
         return;
     // The window is trimmed to whole line pairs and placed on the screen's area by its frame.
@@ -350,6 +370,8 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     }
 
     m_mode = mode;
+    if (m_fontNotice)
+        m_fontNotice->hide();
     setWindowTitle(applicationTitle() + QStringLiteral(" － ") + path);
     m_grid->showText(PracticeText::deal(loaded.text, width, m_grid->capacity()));
     setPhase(RunPhase::Ready);

@@ -42,6 +42,8 @@ public:
     QLabel* titleHighlight() const { return m_titleHighlight; }
     QLabel* titleShadow() const { return m_titleShadow; }
     QLabel* titleFace() const { return m_titleFace; }
+    // Shown where no installed font lines the columns up exactly; null where one does.
+    QLabel* fontNotice() const { return m_fontNotice; }
     // The clock reading of the last tick, whole seconds.
     qint64 lastTick() const { return m_lastTick; }
     bool isTicking() const { return m_tickTimer.isActive(); }
@@ -88,6 +90,7 @@ private:
     QLabel* m_titleHighlight = nullptr;
     QLabel* m_titleShadow = nullptr;
     QLabel* m_titleFace = nullptr;
+    QLabel* m_fontNotice = nullptr;
     LineGrid* m_grid = nullptr;
     QFont m_lineFont;
     QMargins m_frame;

@@ -1,0 +1,161 @@
+// The line font as the machine's fonts allow, in a process that sees only the fonts of one set-up
+// (CLAVORIN_FONTS): uming (AR PL UMing), noto (Noto Sans CJK), wqy (WenQuanYi Zen Hei) or none
+// (no CJK font at all); DejaVu is always there for Latin. Lines stay unclipped whatever the fonts,
+// and where no font aligns the columns the window says so.
+
+#include "WindowFixture.h"
+#include "window/LineFont.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QScrollBar>
+
+namespace {
+
+struct SetUp {
+    QByteArray name;
+    QString accept;        // the glob of the CJK font files it has, none for "none"
+    QString expectFamily;  // empty: the desktop's fixed-pitch font
+    bool expectAligned;
+};
+
+const SetUp setUps[] = {
+    {"uming", QStringLiteral("*/uming.ttc"), QStringLiteral("AR PL UMing CN"), true},
+    // Its em dash is proportional: the one character out of line.
+    {"noto", QStringLiteral("*/NotoSansCJK-Regular.ttc"), QStringLiteral("Noto Sans Mono CJK SC"), false},
+    // Its quotes and dash are half width.
+    {"wqy", QStringLiteral("*/wqy-zenhei.ttc"), QStringLiteral("WenQuanYi Zen Hei Mono"), false},
+    {"none", QString(), QString(), false},
+};
+
+const SetUp* currentSetUp()
+{
+    const QByteArray name = qgetenv("CLAVORIN_FONTS");
+    for (const SetUp& s : setUps) {
+        if (s.name == name)
+            return &s;
+    }
+    return nullptr;
+}
+
+// A fontconfig configuration that rejects every font file but DejaVu's and the set-up's own
+// (rejecting by extension: a rejected folder would hide the accepted files in it).
+void useFonts(const SetUp& setUp, const QString& folder)
+{
+    QString accept = QStringLiteral("<glob>*/dejavu/*</glob>");
+    if (!setUp.accept.isEmpty())
+        accept += QStringLiteral("<glob>%1</glob>").arg(setUp.accept);
+    const QString config = QStringLiteral(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <cachedir>%1/cache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <selectfont>
+    <rejectfont><glob>*.ttf</glob><glob>*.ttc</glob><glob>*.otf</glob><glob>*.otc</glob>
+                <glob>*.pfb</glob><glob>*.pcf.gz</glob></rejectfont>
+    <acceptfont>%2</acceptfont>
+  </selectfont>
+</fontconfig>
+)")
+                               .arg(folder, accept);
+    qputenv("FONTCONFIG_FILE", writeFile(folder, QStringLiteral("fonts.conf"), config.toUtf8()).toLocal8Bit());
+}
+
+}  // namespace
+
+class TestLineFont : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void choice();
+    void linesAreUnclipped_data();
+    void linesAreUnclipped();
+};
+
+void TestLineFont::initTestCase()
+{
+    const SetUp* setUp = currentSetUp();
+    QVERIFY2(setUp, "CLAVORIN_FONTS names no set-up");
+    if (!setUp->expectFamily.isEmpty() && !QFontDatabase::families().contains(setUp->expectFamily))
+        QSKIP(qPrintable(setUp->expectFamily + QStringLiteral(" is not installed")));
+}
+
+void TestLineFont::choice()
+{
+    const SetUp& setUp = *currentSetUp();
+    const LineFont::Choice choice = LineFont::choose(110.0 / 15, 18);
+    const QString expected = setUp.expectFamily.isEmpty()
+                                 ? QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family()
+                                 : setUp.expectFamily;
+    QCOMPARE(QFontInfo(choice.font).family(), expected);
+    QCOMPARE(choice.aligned, setUp.expectAligned);
+    QVERIFY(LineFont::measure(choice.font, 110.0 / 15, 18).unclipped);
+
+    WindowFixture f(QSize(1024, 768));
+    QCOMPARE(f.reference(0)->font(), choice.font);
+    QCOMPARE(f.window->fontNotice() != nullptr, !setUp.expectAligned);
+    if (f.window->fontNotice()) {
+        QVERIFY(f.window->fontNotice()->isVisible());
+        QVERIFY(f.window->fontNotice()->text().contains(choice.font.family()));
+        // Inside the client area, readable.
+        QVERIFY(f.window->clientArea()->rect().contains(f.window->fontNotice()->geometry()));
+    }
+}
+
+void TestLineFont::linesAreUnclipped_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("English") << "actionEnglish" << QString(400, QLatin1Char('W'));
+    QTest::newRow("English punctuation") << "actionEnglish" << QStringLiteral("@#%&mW_|").repeated(50);
+    QTest::newRow("Chinese") << "actionChinese" << QStringLiteral("中文打字“测试”……——。").repeated(20);
+}
+
+void TestLineFont::linesAreUnclipped()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    WindowFixture f(QSize(1024, 768));
+    f.load(qPrintable(action), text);
+    f.trigger("actionBegin");
+    LineBox* reference = f.reference(0);
+    Input::paste(f.typing(0), reference->text().left(reference->length() - 1));
+    for (LineBox* line : {reference, f.typing(0)}) {
+        // The whole line shows: nothing scrolled out of sight at either side or above.
+        QCOMPARE(line->horizontalScrollBar()->value(), 0);
+        QCOMPARE(line->verticalScrollBar()->value(), 0);
+        QTextCursor end(line->document());
+        end.movePosition(QTextCursor::End);
+        QVERIFY2(line->cursorRect(end).x() <= line->viewport()->width(),
+                 qPrintable(QStringLiteral("the line ends at %1 of %2")
+                                .arg(line->cursorRect(end).x())
+                                .arg(line->viewport()->width())));
+        QVERIFY(line->document()->size().height() <= line->viewport()->height());
+    }
+    if (currentSetUp()->expectAligned) {
+        for (int k = 0; k < f.typing(0)->length(); ++k) {
+            QTextCursor r(reference->document());
+            QTextCursor t(f.typing(0)->document());
+            r.setPosition(k);
+            t.setPosition(k);
+            QCOMPARE(f.typing(0)->cursorRect(t).x() + f.typing(0)->x(), reference->cursorRect(r).x() + 2);
+        }
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    // Before anything asks fontconfig for a font.
+    QTemporaryDir folder;
+    if (const SetUp* setUp = currentSetUp())
+        useFonts(*setUp, folder.path());
+    QApplication app(argc, argv);
+    TestLineFont test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_linefont.moc"
