@@ -34,8 +34,8 @@ apt-get update -q >/dev/null
 apt-get install -y -q /tmp/clavorin.deb xvfb xdotool >/tmp/install.log 2>&1 || { tail -30 /tmp/install.log; exit 1; }
 echo "installed: $(dpkg-query -W -f='${Package} ${Version} ${Status}' clavorin)"
 test -x /usr/bin/clavorin
-test -f /usr/share/applications/org.clavorin.Clavorin.desktop
-test -f /usr/share/icons/hicolor/scalable/apps/org.clavorin.Clavorin.svg
+test -f /usr/share/applications/org.clavorin.clavorin.desktop
+test -f /usr/share/icons/hicolor/scalable/apps/org.clavorin.clavorin.svg
 test -f /usr/share/clavorin/examples/english-lighthouse.txt
 Xvfb :77 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 sleep 1

@@ -18,7 +18,7 @@ if [ "${1:-}" = "--test" ]; then
         openbox weston                             # a window manager, and a Wayland compositor
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
         at-spi2-core python3-pyatspi               # what a screen reader hears
-        appstream desktop-file-utils               # the launcher and metadata as desktops read them
+        appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them
         fonts-dejavu-core fonts-noto-cjk fonts-wqy-zenhei   # other fonts the line font is chosen among
         clang clang-format                         # libFuzzer, and the format check
     )

@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("clavorin"));
     // Ties the window to its launcher and icon on Wayland and in task bars.
-    QApplication::setDesktopFileName(QStringLiteral("org.clavorin.Clavorin"));
+    QApplication::setDesktopFileName(QStringLiteral("org.clavorin.clavorin"));
     QIcon icon;
     for (int size : {16, 32, 48, 256})
         icon.addFile(QStringLiteral(":/icons/clavorin-%1.png").arg(size), QSize(size, size));

@@ -28,7 +28,7 @@ QtWindowServices::QtWindowServices()
     // server. Without one, the X bell stands in.
     if (ca_context_create(&m_sound) == CA_SUCCESS) {
         ca_context_change_props(m_sound, CA_PROP_APPLICATION_NAME, "Clavorin", CA_PROP_APPLICATION_ID,
-                                "org.clavorin.Clavorin", CA_PROP_APPLICATION_ICON_NAME, "org.clavorin.Clavorin",
+                                "org.clavorin.clavorin", CA_PROP_APPLICATION_ICON_NAME, "org.clavorin.clavorin",
                                 nullptr);
         if (ca_context_open(m_sound) != CA_SUCCESS) {
             ca_context_destroy(m_sound);
