@@ -15,7 +15,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
     packages+=(
         xvfb xdotool x11-utils xauth imagemagick   # a private X server, driven and photographed
-        openbox weston                             # a window manager, and a Wayland compositor
+        openbox weston xwayland                    # a window manager, a Wayland compositor and its X server
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
         at-spi2-core python3-pyatspi               # what a screen reader hears
         appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them

@@ -31,6 +31,9 @@ void TestLayout::grid_data()
     QTest::newRow("exact fit") << QSize(800, 36 * 10 + 20) << 20 << 10 << 109 << 5400 << 5700;
     QTest::newRow("one pair") << QSize(300, 36 + 21) << 21 << 1 << 40 << 540 << 855;
     QTest::newRow("too small for a pair") << QSize(300, 40) << 21 << 1 << 40 << 540 << 855;
+    // Maximised on a 1280 x 800 Wayland output below a 32 px panel, under a caption of 30 px (the
+    // height of Qt's own frame there) and the menu bar: 717 px left, room for 19 pairs.
+    QTest::newRow("Wayland, caption and menu bar") << QSize(1280, 768) << 30 + 21 << 19 << 174 << 10260 << 11025;
 }
 
 void TestLayout::grid()

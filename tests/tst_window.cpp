@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenuBar>
 
+Q_DECLARE_METATYPE(WindowServices::Desktop)
+
 class TestWindow : public QObject {
     Q_OBJECT
 
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void englishAndChineseOpenTheDialog();
     void lineFontAlignsColumns();
     void gridFitsTheWindowManagersFrame();
+    void theFrameOffersNothingButACaption_data();
     void theFrameOffersNothingButACaption();
     void closeRequests_data();
     void closeRequests();
@@ -253,15 +256,36 @@ void TestWindow::gridFitsTheWindowManagersFrame()
     QCOMPARE(f.grid().columns(), 1016 * 15 / 110);
 }
 
+void TestWindow::theFrameOffersNothingButACaption_data()
+{
+    QTest::addColumn<WindowServices::Desktop>("desktop");
+    QTest::addColumn<int>("framesRestricted");
+    QTest::addColumn<bool>("maximiseAllowed");
+    QTest::addColumn<bool>("ownCaption");
+
+    QTest::newRow("X11") << WindowServices::Desktop::X11 << 1 << false << false;
+    // The compositor maximises the window, which must let it.
+    QTest::newRow("XWayland") << WindowServices::Desktop::XWayland << 1 << true << false;
+    QTest::newRow("Wayland") << WindowServices::Desktop::Wayland << 0 << false << true;
+}
+
 void TestWindow::theFrameOffersNothingButACaption()
 {
-    WindowFixture f;
+    QFETCH(WindowServices::Desktop, desktop);
+    FakeServices services;
+    services.kind = desktop;
+    TypingWindow window(services);
+    window.showOnDesktop();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Asked of the window manager before the window is shown.
-    QCOMPARE(f.services.framesRestricted, 1);
-    const Qt::WindowFlags flags = f.window->windowFlags();
-    QVERIFY(flags & Qt::WindowTitleHint);
+    QTEST(services.framesRestricted, "framesRestricted");
+    QTEST(services.maximiseAllowed, "maximiseAllowed");
+    QTEST(window.caption() != nullptr, "ownCaption");
+    const Qt::WindowFlags flags = window.windowFlags();
+    QCOMPARE(bool(flags & Qt::FramelessWindowHint), window.caption() != nullptr);
     QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
-    QVERIFY(!f.window->caption());
+    // Where the compositor places the window, it may size it; elsewhere the window keeps its size.
+    QCOMPARE(window.minimumSize() == window.maximumSize(), desktop == WindowServices::Desktop::X11);
 }
 
 void TestWindow::closeRequests_data()
@@ -305,7 +329,7 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
     // As on Wayland: no frame of the compositor's, a caption of the window's own, and the grid laid
     // out for whatever size the window is given.
     FakeServices services;
-    services.compositor = true;
+    services.kind = WindowServices::Desktop::Wayland;
     services.screen = QRect(0, 0, 1280, 800);
     TypingWindow window(services);
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);

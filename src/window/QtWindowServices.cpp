@@ -96,17 +96,25 @@ QRect QtWindowServices::screenArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-bool QtWindowServices::compositorPlacesWindows()
+QtWindowServices::Desktop QtWindowServices::desktop()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return Desktop::Wayland;
+    // An X server that is a Wayland compositor's names its outputs after itself; and an X11
+    // program in a Wayland session is one of its clients.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if ((screen && screen->name().startsWith(QLatin1String("XWAYLAND"))) ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return Desktop::XWayland;
+    return Desktop::X11;
 }
 
-void QtWindowServices::restrictFrame(QWidget* window)
+void QtWindowServices::restrictFrame(QWidget* window, bool maximise)
 {
 #ifdef CLAVORIN_HAVE_XCB
     // Qt asks for move and resize whenever a window has a caption; the window manager is told here
-    // that it may do neither, nor minimise, maximise or close it, and that it draws only a caption
-    // bar and a border (_MOTIF_WM_HINTS, which X11 window managers read).
+    // that it may do neither, nor minimise or close it, and that it draws only a caption bar and a
+    // border (_MOTIF_WM_HINTS, which X11 window managers read).
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11)
         return;
@@ -116,14 +124,15 @@ void QtWindowServices::restrictFrame(QWidget* window)
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (!reply)
         return;
-    enum : quint32 { Functions = 1, Decorations = 2, Border = 2, Title = 8 };
-    const quint32 hints[5] = {Functions | Decorations, 0, Border | Title, 0, 0};
+    enum : quint32 { Functions = 1, Decorations = 2, Maximise = 16, Border = 2, Title = 8 };
+    const quint32 hints[5] = {Functions | Decorations, maximise ? quint32(Maximise) : 0u, Border | Title, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), reply->atom, reply->atom, 32,
                         5, hints);
     xcb_flush(connection);
     std::free(reply);
 #else
     Q_UNUSED(window);
+    Q_UNUSED(maximise);
 #endif
 }
 

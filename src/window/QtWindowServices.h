@@ -17,8 +17,8 @@ public:
     QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& initialDir) override;
     QRect screenArea() override;
-    bool compositorPlacesWindows() override;
-    void restrictFrame(QWidget* window) override;
+    Desktop desktop() override;
+    void restrictFrame(QWidget* window, bool maximise) override;
     bool progress(QWidget* parent, const QString& label, qint64 done, qint64 total) override;
     void finishProgress() override;
     void endProgram() override;

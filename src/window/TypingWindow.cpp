@@ -45,7 +45,8 @@ QLabel* makeTitleLabel(QWidget* parent, const QString& name, const QColor& color
 TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     : QMainWindow(parent)
     , m_services(services)
-    , m_compositorPlaces(services.compositorPlacesWindows())
+    , m_desktop(services.desktop())
+    , m_compositorPlaces(m_desktop != WindowServices::Desktop::X11)
 {
     const LineFont::Choice font =
         LineFont::choose(qreal(Layout::twipsPerColumn) / Layout::twipsPerPixel, Layout::toPixels(Layout::lineHeight));
@@ -54,7 +55,7 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     // A caption bar for the live figures, but no buttons: the menu's Exit is the way out. Where the
     // compositor would frame the window with buttons (Qt's own frame on Wayland has them whatever
     // the window asks), the window has no frame and draws its caption itself.
-    if (m_compositorPlaces)
+    if (m_desktop == WindowServices::Desktop::Wayland)
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     else
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -101,11 +102,12 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
 
 void TypingWindow::showOnDesktop()
 {
+    if (m_desktop != WindowServices::Desktop::Wayland)
+        m_services.restrictFrame(this, m_compositorPlaces);
     if (m_compositorPlaces) {
         showMaximized();
         return;
     }
-    m_services.restrictFrame(this);
     show();
     // Without a window manager nothing else gives the window the input focus.
     activateWindow();
@@ -124,7 +126,7 @@ void TypingWindow::buildMenu()
     auto* layout = new QVBoxLayout(m_menuArea);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (m_compositorPlaces) {
+    if (m_desktop == WindowServices::Desktop::Wayland) {
         m_caption = new QLabel(windowTitle(), m_menuArea);
         m_caption->setObjectName(QStringLiteral("caption"));
         m_caption->setAlignment(Qt::AlignCenter);

@@ -82,6 +82,8 @@ private:
     void finish() override;
 
     WindowServices& m_services;
+    const WindowServices::Desktop m_desktop;
+    // Where the compositor, not the program, places and sizes the window.
     const bool m_compositorPlaces;
     QWidget* m_menuArea = nullptr;
     QLabel* m_caption = nullptr;

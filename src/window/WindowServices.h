@@ -36,13 +36,20 @@ public:
     // The part of the screen the window is to cover, in device-independent pixels: the whole
     // screen less the desktop's own panels.
     virtual QRect screenArea() = 0;
-    // Whether the compositor, not the program, places and sizes windows (Wayland). There the
-    // window asks to be maximised, lays its grid out for the size it is given, and draws its own
-    // caption; elsewhere it covers screenArea() in a frame of the window manager's.
-    virtual bool compositorPlacesWindows() = 0;
-    // Asks the window manager to offer no way to move, resize, minimise, maximise or close the
-    // window from its frame: a caption bar and a border only.
-    virtual void restrictFrame(QWidget* window) = 0;
+    // What places the window. On X11 the program does: the window covers screenArea() in the
+    // window manager's frame. Wayland compositors place and size windows themselves, and so do they
+    // X11 windows through XWayland (without always saying how large their frames are): there the
+    // window asks to be maximised and lays its grid out for the size it is given. On Wayland Qt's
+    // own frame always has buttons, so the window has none and draws its caption itself.
+    enum class Desktop {
+        X11,
+        XWayland,
+        Wayland,
+    };
+    virtual Desktop desktop() = 0;
+    // Asks an X11 window manager to offer no way to move, resize, minimise or close the window
+    // from its frame, nor to maximise it unless `maximise`: a caption bar and a border only.
+    virtual void restrictFrame(QWidget* window, bool maximise) = 0;
     // Long work under way: called now and then with how far it has come. The first calls show
     // nothing; a window with a Cancel button appears only if the work goes on for a while.
     // Returns false once the user has cancelled. finishProgress() closes it.

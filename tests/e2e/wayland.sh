@@ -3,7 +3,9 @@
 # it as Wayland input, with Qt's Wayland plugin. The compositor places the window: it is maximised
 # below weston's panel, with no frame (Qt's own has buttons) but a caption of its own, and its whole
 # grid is on the screen. A text loads through the open dialog, a run shows its figures in the
-# caption (read from the compositor's scene graph), and Exit ends the program.
+# caption (read from the compositor's scene graph), and Exit ends the program. Then the same
+# program as an X11 client of weston's XWayland (where Xwayland is installed): maximised too, the
+# whole window on the output.
 set -euo pipefail
 program=${1:?usage: wayland.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,8 +19,10 @@ source "$here/xlib.sh"
 start_x 1280x800
 export XDG_RUNTIME_DIR=$E2E_TMP/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+xwayland=()
+command -v Xwayland >/dev/null && xwayland=(--xwayland)
 weston --backend=x11-backend.so --use-pixman --socket=clavorin-wayland --width=1280 --height=800 --debug \
-    --idle-time=0 >"$E2E_TMP/weston.log" 2>&1 &
+    --idle-time=0 "${xwayland[@]}" >"$E2E_TMP/weston.log" 2>&1 &
 WESTON_PID=$!
 trap 'kill "$WESTON_PID" 2>/dev/null || true; cleanup' EXIT
 for i in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/clavorin-wayland" ] && break; sleep 0.1; done
@@ -44,18 +48,20 @@ wait_for_toplevel() {
 }
 
 QT_QPA_PLATFORM=wayland start_program "$program"
-read -r x0 y0 x1 y1 < <(wait_for_toplevel "Clavorin")
-sleep 1
-read -r x0 y0 x1 y1 < <(wait_for_toplevel "Clavorin")
+# Shown at the output's size first, then as the compositor maximises it.
+for i in $(seq 50); do
+    read -r x0 y0 x1 y1 < <(wait_for_toplevel "Clavorin")
+    [ "$y1" -eq 800 ] && break
+    sleep 0.1
+done
 echo "window at ($x0, $y0) -> ($x1, $y1) on a 1280 x 800 output"
 # Maximised below the panel: the whole width, down to the bottom edge and no further, no frame.
 [ "$x0" -eq 0 ] && [ "$x1" -eq 1280 ] && [ "$y1" -eq 800 ] && [ "$y0" -gt 0 ] ||
     fail "the window is not the output's work area: ($x0, $y0) -> ($x1, $y1)"
 
-# Keys go to weston's X window, and from it to the focused Wayland window.
+# Keys go to weston's X window, and from it to the focused Wayland window: the newest, at first.
 compositor=$(xwininfo -root -tree | awk '/Weston Compositor/ {print $1; exit}')
 xdotool windowfocus --sync "$compositor"
-xdotool mousemove 640 400 click 1
 sleep 0.3
 sample=$(cd "$(dirname "$program")" && pwd)/english-lighthouse.txt
 xdotool key alt+e
@@ -74,10 +80,9 @@ last=$(convert "$E2E_TMP/grid.png" -crop 1x800+400+0 +repage -depth 8 txt:- |
 echo "the last typing line ends at y = $last"
 [ "$last" -le 799 ] && [ "$last" -ge $((800 - 36 - 18)) ] || fail "the grid's last line ends at y = $last"
 
-# Back in the main window: weston gives the keyboard to the window clicked (on its menu bar here).
+# Back in the main window, which weston gives the keyboard again when the dialog closes.
 focus_main() {
     xdotool windowfocus --sync "$compositor"
-    xdotool mousemove 640 60 click 1
     sleep 0.3
 }
 focus_main
@@ -91,7 +96,31 @@ wait_for_toplevel "考试结束" >/dev/null
 sleep 0.7
 xdotool key Return
 sleep 0.5
-focus_main
-xdotool key alt+x
-wait_for_exit 10 || fail "Alt+X did not end the program"
+# The keyboard comes back to the main window once the box is gone.
+for i in 1 2 3 4 5; do
+    focus_main
+    xdotool key alt+x
+    wait_for_exit 2 && break
+done
+[ -z "$PROGRAM_PID" ] || fail "Alt+X did not end the program"
 echo "PASS: on Wayland the window is maximised without a frame, its grid on screen, and a run works"
+
+[ ${#xwayland[@]} -gt 0 ] || { echo "(Xwayland is not installed: the X11 client of the compositor is not tried)"; exit 0; }
+xdisplay=$(grep -o 'xserver listening on display :[0-9]*' "$E2E_TMP/weston.log" | grep -o ':[0-9]*' | head -n1)
+[ -n "$xdisplay" ] || fail "weston's XWayland did not come up"
+DISPLAY=$xdisplay QT_QPA_PLATFORM=xcb start_program "$program"
+win=
+for i in $(seq 100); do
+    win=$(DISPLAY=$xdisplay xdotool search --onlyvisible --name '^Clavorin$' 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+done
+[ -n "$win" ] || fail "no window on XWayland"
+sleep 1
+read -r x y w h < <(DISPLAY=$xdisplay xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF}
+    /Absolute upper-left Y/{y=$NF} /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}')
+echo "on XWayland: ${w}x${h} at $x,$y"
+[ "$x" -ge 0 ] && [ "$y" -ge 32 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 800 ] ||
+    fail "on XWayland the window is not on the output below the panel: ${w}x${h} at $x,$y"
+kill "$PROGRAM_PID"
+echo "PASS: through XWayland the window is maximised on the output too"

@@ -19,8 +19,9 @@ public:
     int beeps = 0;
     qint64 clock = 0;
     QRect screen{0, 0, 1024, 768};
-    bool compositor = false;  // as on Wayland
+    Desktop kind = Desktop::X11;
     int framesRestricted = 0;
+    bool maximiseAllowed = false;
     QStringList nextFiles;  // answers of the file dialog, in order; none left means "cancel"
     int dialogsShown = 0;
     QString lastDialogTitle;
@@ -46,8 +47,12 @@ public:
         return nextFiles.isEmpty() ? QString() : nextFiles.takeFirst();
     }
     QRect screenArea() override { return screen; }
-    bool compositorPlacesWindows() override { return compositor; }
-    void restrictFrame(QWidget*) override { ++framesRestricted; }
+    Desktop desktop() override { return kind; }
+    void restrictFrame(QWidget*, bool maximise) override
+    {
+        ++framesRestricted;
+        maximiseAllowed = maximise;
+    }
     bool progress(QWidget*, const QString&, qint64, qint64) override
     {
         progressOpen = 1;
