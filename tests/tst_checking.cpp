@@ -2,6 +2,7 @@
 
 #include "typing/LineChecker.h"
 #include "typing/RunPhase.h"
+#include "typing/WidthHint.h"
 
 #include <QtTest>
 
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void checkCharacters();
     void enabledCommands_data();
     void enabledCommands();
+    void widthHint_data();
+    void widthHint();
 };
 
 void TestChecking::checkCharacters_data()
@@ -81,6 +84,41 @@ void TestChecking::enabledCommands()
     const QString enabled = QString(e.english ? u'E' : u'-') + (e.chinese ? u'C' : u'-') + (e.begin ? u'B' : u'-') +
                             (e.stop ? u'S' : u'-') + (e.exit ? u'X' : u'-') + (e.help ? u'H' : u'-');
     QTEST(enabled, "enabled");
+}
+
+void TestChecking::widthHint_data()
+{
+    QTest::addColumn<QChar>("reference");
+    QTest::addColumn<QChar>("typed");
+    QTest::addColumn<QString>("hint");
+
+    const QString halfPunctuation = QStringLiteral("（输入法可能处于半角标点状态）");
+    // Twins: the input method in the other width.
+    QTest::newRow(", for ，") << QChar(u'，') << QChar(u',') << "应为全角“，”" + halfPunctuation;
+    QTest::newRow(". for 。") << QChar(u'。') << QChar(u'.') << "应为全角“。”" + halfPunctuation;
+    QTest::newRow(": for ：") << QChar(u'：') << QChar(u':') << "应为全角“：”" + halfPunctuation;
+    QTest::newRow("( for （") << QChar(u'（') << QChar(u'(') << "应为全角“（”" + halfPunctuation;
+    QTest::newRow("\" for “") << QChar(u'“') << QChar(u'"') << "应为全角““”" + halfPunctuation;
+    QTest::newRow("\" for ”") << QChar(u'”') << QChar(u'"') << "应为全角“””" + halfPunctuation;
+    QTest::newRow("' for ‘") << QChar(u'‘') << QChar(u'\'') << "应为全角“‘”" + halfPunctuation;
+    QTest::newRow("A for Ａ") << QChar(u'Ａ') << QChar(u'A') << "应为全角“Ａ”（输入法可能处于半角状态）";
+    QTest::newRow("， for ,") << QChar(u',') << QChar(u'，') << "应为半角“,”";
+    QTest::newRow("Ａ for A") << QChar(u'A') << QChar(u'Ａ') << "应为半角“A”";
+    QTest::newRow("。 for .") << QChar(u'.') << QChar(u'。') << "应为半角“.”";
+    // Near misses: wrong, but not the other width of the same character.
+    QTest::newRow(", for 。") << QChar(u'。') << QChar(u',') << QString();
+    QTest::newRow("” for “") << QChar(u'“') << QChar(u'”') << QString();
+    QTest::newRow("a for Ａ") << QChar(u'Ａ') << QChar(u'a') << QString();
+    QTest::newRow("、 for ,") << QChar(u',') << QChar(u'、') << QString();
+    QTest::newRow("中 for 文") << QChar(u'文') << QChar(u'中') << QString();
+    QTest::newRow("right") << QChar(u'，') << QChar(u'，') << QString();
+}
+
+void TestChecking::widthHint()
+{
+    QFETCH(QChar, reference);
+    QFETCH(QChar, typed);
+    QTEST(::widthHint(reference, typed), "hint");
 }
 
 QTEST_GUILESS_MAIN(TestChecking)

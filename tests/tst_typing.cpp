@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include <QLabel>
 #include <QMimeData>
 
 // Steps of a scenario, each "verb:argument", all sent where the keyboard focus is, as a user's
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void emptyReferenceLinesAreCompleteAtOnce();
     void accessKeysDuringARun();
     void helpDropsAComposition();
+    void widthHintInTheWindow_data();
+    void widthHintInTheWindow();
     void beginAgainStartsAfresh();
     void completeLinesKeepTheFocusAfterTheRun();
 
@@ -389,6 +392,57 @@ void TestTyping::helpDropsAComposition()
     Input::commit(line, QStringLiteral("文"));
     QCOMPARE(line->text(), QStringLiteral("中文"));
     QCOMPARE(f.services.beeps, 0);
+}
+
+void TestTyping::widthHintInTheWindow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("hint");  // shown at the end; empty: none
+
+    // Lines of 40 single-byte or 20 double-byte characters.
+    const QString zhText = QStringLiteral("中，文。字你好吗").repeated(4);
+    const QString enText = QStringLiteral("abcdefghij").repeated(8);
+    const QString halfMode = QStringLiteral("（输入法可能处于半角标点状态）");
+    QTest::newRow("a half-width comma") << "actionChinese" << zhText << Steps{"commit:中,"}
+                                        << "应为全角“，”" + halfMode;
+    QTest::newRow("in a phrase, the last twin")
+        << "actionChinese" << zhText << Steps{"commit:中,文."} << "应为全角“。”" + halfMode;
+    QTest::newRow("gone with the next key")
+        << "actionChinese" << zhText << Steps{"commit:中,", "key:Backspace"} << QString();
+    QTest::newRow("gone once a composition begins")
+        << "actionChinese" << zhText << Steps{"commit:中,", "preedit:wen"} << QString();
+    QTest::newRow("a near miss says nothing") << "actionChinese" << zhText << Steps{"commit:中。"} << QString();
+    QTest::newRow("a full-width letter in English") << "actionEnglish" << enText << Steps{"commit:ａ"} << "应为半角“a”";
+    QTest::newRow("a paste") << "actionEnglish" << enText << Steps{"paste:abcｄe"} << "应为半角“d”";
+    // What runs past the line is cut before it is checked: no note for it.
+    QTest::newRow("past the end of the line")
+        << "actionEnglish" << enText << Steps{"paste:" + enText.left(39), "commit:jＡ"} << QString();
+}
+
+void TestTyping::widthHintInTheWindow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    QFETCH(Steps, steps);
+    QFETCH(QString, hint);
+    WindowFixture f(WindowFixture::screenFor(40, 3));
+    f.load(qPrintable(action), text);
+    f.trigger("actionBegin");
+    const int beepsBefore = f.services.beeps;
+    run(f, steps);
+    QLabel* label = f.grid().widthHint();
+    QCOMPARE(label->isVisible(), !hint.isEmpty());
+    if (!hint.isEmpty()) {
+        QCOMPARE(label->text(), hint);
+        // Inside the grid, under the first line, where the second's reference is.
+        QVERIFY(f.grid().rect().contains(label->geometry()));
+        QCOMPARE(label->y(), f.typing(0)->geometry().bottom() + 1);
+        // Still a wrong character like any other: it beeps.
+        QVERIFY(f.services.beeps > beepsBefore);
+    }
+    checkInvariants(f);
 }
 
 void TestTyping::beginAgainStartsAfresh()

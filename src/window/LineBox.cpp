@@ -1,5 +1,6 @@
 #include "window/LineBox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,6 +30,53 @@ QString withoutLineBreaks(QString text)
 int inputMethodDepth = 0;
 
 }  // namespace
+
+// Draws each character of a typing line in the width of the reference character above it, as a
+// syntax highlighter formats text: the formats go to the line's layout, not into the document, so
+// the text and what screen readers hear of it stay as typed.
+class CellFormats : public QSyntaxHighlighter {
+public:
+    explicit CellFormats(LineBox* line)
+        : QSyntaxHighlighter(line->document())
+        , m_line(line)
+    {
+    }
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        const QString reference = m_line->m_reference->text();
+        const QList<qreal>& edges = m_line->m_cells;
+        const QFontMetricsF metrics(m_line->font());
+        const qsizetype n = std::min({text.size(), reference.size(), edges.size() - 1});
+        for (int k = 0; k < n; ++k) {
+            const QChar c = text.at(k);
+            // Right characters are the reference's own width; tabs end at the next cell edge.
+            if (c == reference.at(k) || c == QLatin1Char('\t'))
+                continue;
+            const qreal cell = edges[k + 1] - edges[k];
+            qreal width = metrics.horizontalAdvance(c);
+            if (std::abs(width - cell) < 0.01)
+                continue;
+            QTextCharFormat format;
+            if (width > cell) {
+                const int stretch = std::max(1, int(100 * cell / width));
+                QFont narrowed = m_line->font();
+                narrowed.setStretch(stretch);
+                format.setFontStretch(stretch);
+                width = QFontMetricsF(narrowed).horizontalAdvance(c);
+            }
+            if (std::abs(width - cell) >= 0.01) {
+                format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                format.setFontLetterSpacing(cell - width);
+            }
+            setFormat(k, 1, format);
+        }
+    }
+
+private:
+    LineBox* m_line;
+};
 
 bool LineBox::handlingInputMethod()
 {
@@ -195,6 +244,46 @@ void LineBox::setColumnWidth(qreal width)
     setTabStopDistance(width);
 }
 
+QList<qreal> LineBox::cellEdges() const
+{
+    // Lays the text out where that hasn't happened yet (a hidden line).
+    document()->documentLayout()->documentSize();
+    const QTextLayout* layout = document()->firstBlock().layout();
+    if (!layout || layout->lineCount() == 0)
+        return {0};
+    const QTextLine line = layout->lineAt(0);
+    QList<qreal> edges;
+    edges.reserve(length() + 1);
+    for (int k = 0; k <= length(); ++k)
+        edges.append(line.cursorToX(k));
+    return edges;
+}
+
+void LineBox::followCells(LineBox* reference)
+{
+    m_reference = reference;
+    if (!m_cellFormats)
+        m_cellFormats = new CellFormats(this);
+    updateCells();
+}
+
+void LineBox::updateCells()
+{
+    if (!m_reference)
+        return;
+    m_cells = m_reference->cellEdges();
+    // A tab goes on to the next tab stop: the stops are the reference's cell edges, so that a tab
+    // takes exactly the cell above it.
+    // The block's own tab positions: the document's default ones give way to them.
+    QList<QTextOption::Tab> stops;
+    for (qsizetype k = 1; k < m_cells.size(); ++k)
+        stops.append(QTextOption::Tab(m_cells[k], QTextOption::LeftTab));
+    QTextBlockFormat block;
+    block.setTabPositions(stops);
+    QTextCursor(document()).setBlockFormat(block);
+    m_cellFormats->rehighlight();
+}
+
 QColor LineBox::backColor() const
 {
     return palette().color(QPalette::Base);
@@ -258,6 +347,8 @@ void LineBox::inputMethodEvent(QInputMethodEvent* event)
     ++inputMethodDepth;
     QTextEdit::inputMethodEvent(event);
     --inputMethodDepth;
+    if (!event->preeditString().isEmpty())
+        Q_EMIT composing(this);
 }
 
 void LineBox::mousePressEvent(QMouseEvent* event)

@@ -57,6 +57,17 @@ public:
     // The distance between tab stops: one column of the line's font.
     void setColumnWidth(qreal width);
 
+    // The x positions where the line's characters begin, and where the last ends, as laid out.
+    QList<qreal> cellEdges() const;
+    // For a typing line: every character is drawn in the cell of the character of `reference`
+    // above it, whatever its own width (a half-width comma fills the cell of a full-width one, a
+    // full-width character is narrowed to a half-width cell), so that whatever is typed stays
+    // under what it was meant to be. Only the drawing changes: the text is as typed.
+    void followCells(LineBox* reference);
+    // The reference line's text has changed.
+    void updateCells();
+    const LineBox* reference() const { return m_reference; }
+
     QColor backColor() const;
     void setBackColor(const QColor& color);
     QColor foreColor() const;
@@ -67,6 +78,8 @@ Q_SIGNALS:
     void keyDown(LineBox* box, int* key, Qt::KeyboardModifiers modifiers);
     void mouseUp(LineBox* box);
     void gotFocus(LineBox* box);
+    // An input method has begun to show a composition.
+    void composing(LineBox* box);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,4 +107,8 @@ private:
     bool m_locked = false;
     bool m_discarding = false;  // input method events now end a composition, nothing else
     bool m_mousePlacesCaret = true;
+    LineBox* m_reference = nullptr;
+    QList<qreal> m_cells;  // the reference line's cell edges
+    class CellFormats* m_cellFormats = nullptr;
+    friend class CellFormats;
 };

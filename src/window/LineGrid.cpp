@@ -1,8 +1,11 @@
 #include "window/LineGrid.h"
 
+#include "typing/WidthHint.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLabel>
 
 LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     : QWidget(parent)
@@ -10,6 +13,20 @@ LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     , m_checker(*this, run)
 {
     setObjectName(QStringLiteral("lineGrid"));
+
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("widthHint"));
+    m_hint->setFrameShape(QFrame::Box);
+    m_hint->setMargin(2);
+    m_hint->setAutoFillBackground(true);
+    QPalette pal = m_hint->palette();
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+    pal.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+    m_hint->setPalette(pal);
+    m_hint->hide();
+    m_hintTimer.setSingleShot(true);
+    m_hintTimer.setInterval(2500);
+    connect(&m_hintTimer, &QTimer::timeout, this, &LineGrid::hideWidthHint);
 }
 
 void LineGrid::layOut(const Layout::Grid& grid)
@@ -25,7 +42,12 @@ void LineGrid::layOut(const Layout::Grid& grid)
         const int i = capacity();
         m_referenceLines.append(makeLine(false, i));
         m_typingLines.append(makeLine(true, i));
+        // Each typed character is drawn in the cell of the reference character above it.
+        LineBox* typing = m_typingLines.last();
+        typing->followCells(m_referenceLines.last());
+        connect(m_referenceLines.last(), &LineBox::changed, typing, [typing] { typing->updateCells(); });
     }
+    m_hint->raise();
     const int width = toPixels(grid.clientWidth);
     const int height = toPixels(lineHeight);
     for (int i = 0; i < capacity(); ++i) {
@@ -68,9 +90,12 @@ void LineGrid::connectLine(LineBox* box, bool typing)
     }
     connect(box, &LineBox::changed, this, [this](LineBox* b) { m_checker.typingChanged(b->index()); });
     connect(box, &LineBox::keyDown, this, [this](LineBox*, int* key, Qt::KeyboardModifiers) {
+        // A note on the last character goes with the next key.
+        hideWidthHint();
         if (m_checker.movesCaret(*key))
             *key = 0;
     });
+    connect(box, &LineBox::composing, this, &LineGrid::hideWidthHint);
     connect(box, &LineBox::mouseUp, this, [this](LineBox* b) { m_checker.typingClicked(b->index()); });
     connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.typingFocused(b->index()); });
     // Input goes only at the end of the line: a selection (Select All) is dropped at once.
@@ -82,6 +107,7 @@ void LineGrid::connectLine(LineBox* box, bool typing)
 
 void LineGrid::showText(const QStringList& lines)
 {
+    hideWidthHint();
     for (int i = 0; i < capacity(); ++i) {
         m_referenceLines[i]->setText({});
         m_typingLines[i]->setText({});
@@ -100,6 +126,7 @@ void LineGrid::showText(const QStringList& lines)
 
 void LineGrid::clearTyping()
 {
+    hideWidthHint();
     for (int i = 0; i < m_inPlay; ++i)
         m_typingLines[i]->setText({});
     m_checker.reset();
@@ -107,6 +134,7 @@ void LineGrid::clearTyping()
 
 void LineGrid::lockTyping()
 {
+    hideWidthHint();
     for (LineBox* line : std::as_const(m_typingLines))
         line->setLocked(true);
 }
@@ -163,7 +191,43 @@ bool LineGrid::isTypingShown(int i) const
 
 void LineGrid::colourTyped(int i, const CheckedRun& run)
 {
-    m_typingLines[i]->setCharColor(run.start, run.length, run.right ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    LineBox* line = m_typingLines[i];
+    line->setCharColor(run.start, run.length, run.right ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    if (run.right || line->isComposing())
+        return;
+    // The last wrong character that is the other width of the one above it says so.
+    const QString reference = m_referenceLines[i]->text();
+    const QString typed = line->text();
+    for (int k = run.start + run.length - 1; k >= run.start; --k) {
+        const QString hint = ::widthHint(reference.at(k), typed.at(k));
+        if (!hint.isEmpty()) {
+            showWidthHint(i, k, hint);
+            return;
+        }
+    }
+}
+
+void LineGrid::showWidthHint(int i, int position, const QString& hint)
+{
+    LineBox* line = m_typingLines[i];
+    m_hint->setText(hint);
+    m_hint->adjustSize();
+    // Under the character, or over it on the last line; never past the grid's sides.
+    const QList<qreal> edges = line->cellEdges();
+    const QPoint cell = line->mapTo(this, QPoint(int(edges.value(position)), 0));
+    int y = cell.y() + line->height();
+    if (y + m_hint->height() > height())
+        y = cell.y() - line->height() - m_hint->height();
+    m_hint->move(std::clamp(cell.x(), 0, std::max(0, width() - m_hint->width())), std::max(0, y));
+    m_hint->show();
+    m_hint->raise();
+    m_hintTimer.start();
+}
+
+void LineGrid::hideWidthHint()
+{
+    m_hintTimer.stop();
+    m_hint->hide();
 }
 
 void LineGrid::moveCaretToEnd(int i)

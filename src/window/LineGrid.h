@@ -5,8 +5,11 @@
 #include "window/LineBox.h"
 
 #include <QFont>
+#include <QTimer>
 #include <QVector>
 #include <QWidget>
+
+class QLabel;
 
 // The window's grey behind the reference lines.
 inline const QColor windowGrey(0xC0, 0xC0, 0xC0);
@@ -30,6 +33,9 @@ public:
     LineBox* referenceLine(int i) const { return m_referenceLines.value(i); }
     LineBox* typingLine(int i) const { return m_typingLines.value(i); }
     const LineChecker& checker() const { return m_checker; }
+    // The note shown for a moment under a wrong character that is the half- or full-width twin of
+    // the one above it; hidden the rest of the time.
+    QLabel* widthHint() const { return m_hint; }
 
     // A new text: every pair is emptied and hidden, in order (emptying a typing line is a change
     // like any other), then `lines` fill and show the first pairs, and the input goes to the first.
@@ -46,6 +52,8 @@ public:
 private:
     LineBox* makeLine(bool typing, int index);
     void connectLine(LineBox* box, bool typing);
+    void showWidthHint(int i, int position, const QString& hint);
+    void hideWidthHint();
 
     QString referenceText(int i) const override;
     QString typedText(int i) const override;
@@ -59,5 +67,7 @@ private:
     QVector<LineBox*> m_typingLines;
     int m_columns = 0;
     int m_inPlay = 0;
+    QLabel* m_hint = nullptr;
+    QTimer m_hintTimer;
     LineChecker m_checker;
 };

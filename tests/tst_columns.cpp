@@ -1,0 +1,155 @@
+// Every typed character is drawn in the cell of the reference character above it, whatever its
+// width: measured from the lines' own layouts. Run at 1x and at 2x scaling.
+
+#include "WindowFixture.h"
+#include "window/LineFont.h"
+
+class TestColumns : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cells_data();
+    void cells();
+    void inTheWindow_data();
+    void inTheWindow();
+
+private:
+    QWidget* m_window = nullptr;
+    LineBox* m_reference = nullptr;
+    LineBox* m_typing = nullptr;
+};
+
+namespace {
+
+// The x of character k of a line, as the line lays it out and draws its caret.
+int cellX(LineBox* line, int k)
+{
+    QTextCursor cursor(line->document());
+    cursor.setPosition(k);
+    return line->cursorRect(cursor).x();
+}
+
+// Each typed character starts where the one above it does, and the last ends where it ends.
+void compareCells(LineBox* reference, LineBox* typing)
+{
+    const int n = typing->length();
+    QVERIFY(n <= reference->length());
+    for (int k = 0; k <= n; ++k) {
+        QVERIFY2(cellX(typing, k) == cellX(reference, k),
+                 qPrintable(QStringLiteral("character %1 of \"%2\" under \"%3\": at %4, the reference's at %5")
+                                .arg(k)
+                                .arg(typing->text(), reference->text())
+                                .arg(cellX(typing, k))
+                                .arg(cellX(reference, k))));
+    }
+    QVERIFY(cellX(typing, n) <= typing->viewport()->width());
+}
+
+}  // namespace
+
+void TestColumns::init()
+{
+    const QFont font = LineFont::choose(110.0 / 15, 18).font;
+    const qreal column = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+    m_window = new QWidget;
+    m_window->resize(800, 40);
+    m_reference = new LineBox(0, m_window);
+    m_typing = new LineBox(0, m_window);
+    for (LineBox* line : {m_reference, m_typing}) {
+        line->setFont(font);
+        line->setColumnWidth(column);
+    }
+    m_reference->setGeometry(0, 0, 800, 18);
+    m_typing->setGeometry(0, 18, 800, 18);
+    m_typing->followCells(m_reference);
+    m_typing->setLocked(false);
+    QObject::connect(m_reference, &LineBox::changed, m_typing, [this] { m_typing->updateCells(); });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_typing->setFocus();
+}
+
+void TestColumns::cleanup()
+{
+    delete m_window;
+}
+
+void TestColumns::cells_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QStringList>("typed");  // commits, one after another
+
+    QTest::newRow("ASCII under ASCII") << "abc, def." << QStringList{"abx, dex."};
+    QTest::newRow("CJK under CJK") << "中文字，好。" << QStringList{"中问字，好。"};
+    QTest::newRow("half-width punctuation under full-width") << "你好，世界。" << QStringList{"你好,世界."};
+    QTest::newRow("half-width letters under full-width") << "中文字" << QStringList{"ab", "c"};
+    QTest::newRow("full-width under half-width") << "a,b.c" << QStringList{"中，文。字"};
+    QTest::newRow("a tab under a full-width character") << "中文字" << QStringList{"\t\t字"};
+    QTest::newRow("full-width under a tab") << "a\tb\tc" << QStringList{"a中b\t中"};
+    QTest::newRow("a tab under a half-width character") << "a\tb c" << QStringList{"\t\t\t\t"};
+    QTest::newRow("mixed runs") << "Ab中文，x“y”…—1　2\t3。" << QStringList{"中b,z文x\"字,—", "12中3", "."};
+    QTest::newRow("a phrase committed at once, partly wrong")
+        << "中文打字，测试。" << QStringList{"中闻打字,", "册试."};
+}
+
+void TestColumns::cells()
+{
+    QFETCH(QString, reference);
+    QFETCH(QStringList, typed);
+    m_reference->setText(reference);
+    for (const QString& phrase : typed)
+        Input::commit(m_typing, phrase);
+    QCOMPARE(m_typing->text(), typed.join(QString()));
+    compareCells(m_reference, m_typing);
+}
+
+void TestColumns::inTheWindow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("steps");  // "commit:…", "paste:…", "type:…", "key:…"
+    QTest::addColumn<QString>("typed");      // what the first line holds at the end
+
+    // Three pairs of six single-byte or three double-byte characters.
+    QTest::newRow("Backspace after a half-width comma")
+        << "actionChinese"
+        << "中，文字你好" << QStringList{"commit:中,", "key:Backspace", "commit:，文"} << "中，文";
+    QTest::newRow("Backspace after a full-width letter, then half-width")
+        << "actionEnglish"
+        << "abcdefghijkl" << QStringList{"commit:ａｂ", "key:Backspace", "type:bc"} << "ａbc";
+    QTest::newRow("a paste of the other width") << "actionEnglish"
+                                                << "a,b.cdefghijkl" << QStringList{"paste:ａ，ｂ"} << "ａ，ｂ";
+    QTest::newRow("the cut at the end of the line") << "actionChinese"
+                                                    << "中文字你好吗" << QStringList{"commit:中,字你好"} << "中,字";
+}
+
+void TestColumns::inTheWindow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    QFETCH(QStringList, steps);
+    WindowFixture f;
+    f.load(qPrintable(action), text);
+    f.trigger("actionBegin");
+    for (const QString& step : steps) {
+        const QString verb = step.section(QLatin1Char(':'), 0, 0);
+        const QString arg = step.section(QLatin1Char(':'), 1);
+        QWidget* target = QApplication::focusWidget();
+        if (verb == u"commit")
+            Input::commit(target, arg);
+        else if (verb == u"paste")
+            Input::paste(target, arg);
+        else if (verb == u"type")
+            Input::type(arg);
+        else
+            Input::key(target, QKeySequence(arg));
+    }
+    QTEST(f.typing(0)->text(), "typed");
+    compareCells(f.reference(0), f.typing(0));
+    compareCells(f.reference(1), f.typing(1));
+}
+
+QTEST_MAIN(TestColumns)
+#include "tst_columns.moc"
