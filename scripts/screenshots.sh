@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots under Xvfb: a Chinese run at 1x on 1024 x 768 and the same at 2x
-# scaling on 2048 x 1536. Needs a build (scripts/build.sh) and the test packages.
+# scaling on 2048 x 1536, and a line typed with half-width punctuation under full-width (with the
+# note that says so). Needs a build (scripts/build.sh) and the test packages.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${CLAVORIN_BUILD_DIR:-$root/build}/bin/clavorin
@@ -31,6 +32,36 @@ shoot() {
     XVFB_PID=
 }
 
+# A Chinese line typed with the input method in half-width punctuation mode: once stopped after the
+# comma (the note), once typed on (every character under its own).
+width_mistake() {
+    local name=$1 stop=$2
+    start_x 1024x768
+    start_program "$program"
+    local win
+    win=$(wait_for_window '^Clavorin$')
+    focus_window "$win"
+    printf '你好，世界。今天天气很好，我们去公园散步吧！\n' >"$E2E_TMP/width.txt"
+    open_file "$win" alt+c "$E2E_TMP/width.txt"
+    xdotool key alt+b
+    sleep 0.3
+    local c
+    for c in 你 好 , 世 界 . 今 天 天 气; do
+        xdotool type --delay 300 "$c"
+        [ "$c" = "$stop" ] && break
+    done
+    sleep 0.5
+    import -silent -window root -crop 400x80+0+20 +repage "$out/$name"
+    kill "$PROGRAM_PID"
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    PROGRAM_PID=
+    kill "$XVFB_PID"
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+}
+
 shoot 1024x768 1 chinese-run-1x.png
 shoot 2048x1536 2 chinese-run-2x.png
+width_mistake width-mistake-hint.png ,
+width_mistake width-mistake-after.png end
 echo "screenshots in $out"
