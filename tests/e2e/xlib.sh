@@ -12,11 +12,9 @@ E2E_TMP=$(mktemp -d)
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XVFB_PID=
 PROGRAM_PID=
-ATSPI_PID=
 
 cleanup() {
     [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
-    [ -n "$ATSPI_PID" ] && kill "$ATSPI_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$E2E_TMP"
@@ -103,17 +101,21 @@ wait_for_exit() {
 }
 
 # start_atspi: the accessibility bus of this D-Bus session, switched on as a screen reader does;
-# programs started afterwards with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 are on it. Skips (77) where
-# the tools are missing.
+# programs started afterwards with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 are on it. The session bus
+# starts the bus launcher itself when asked (starting one here as well races with it), and the bus
+# lives in a runtime folder of this test's own. Skips (77) where the tools are missing.
 start_atspi() {
     [ -x /usr/libexec/at-spi-bus-launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
         { echo "SKIP: at-spi2-core or python3-pyatspi is not installed"; exit 77; }
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-    ATSPI_PID=$!
+    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     local i
     for i in $(seq 50); do
-        dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-            string:org.a11y.Status string:IsEnabled variant:boolean:true 2>/dev/null && return 0
+        if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1; then
+            dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+                string:org.a11y.Status string:IsEnabled variant:boolean:true && return 0
+        fi
         sleep 0.1
     done
     fail "the accessibility bus did not come up"
