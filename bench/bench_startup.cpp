@@ -1,73 +1,115 @@
-// Start-up to the window shown, resident memory of the idle window, and the processor time a
-// running test takes with nobody typing (the 100 ms tick alone). Uses the platform it is given
-// (offscreen when there is no display).
+// Start-up and memory of the program beside the floor (a bare Qt window of the same shape), in the
+// X server of DISPLAY: each is started in turn, several times, alternating; the time is from the
+// fork to the window's mapping (seen from outside, as an X event), the memory the resident size a
+// second later. Prints medians and the ratios to the floor.
+//   bench_startup PROGRAM FLOOR [RUNS]
 
-#include "ProcessStatus.h"
-#include "window/QtWindowServices.h"
-#include "window/TypingWindow.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTest>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
-double cpuSeconds()
+using Clock = std::chrono::steady_clock;
+
+struct Run {
+    double shownMs;
+    double residentMiB;
+};
+
+double residentMiB(pid_t pid)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return -1;
 }
 
-// Answers the open dialog with a fixed file and keeps message boxes from blocking.
-class BenchServices : public QtWindowServices {
-public:
-    QString file;
-    QString chooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
-    void message(QWidget*, const QString&, Icon, const QString& = {}) override {}
-};
+// Starts the program and waits for its first top-level window to be mapped.
+Run startOnce(xcb_connection_t* x, const char* program)
+{
+    // Events already queued belong to earlier runs.
+    while (xcb_generic_event_t* e = xcb_poll_for_event(x))
+        std::free(e);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    double shown = -1;
+    while (xcb_generic_event_t* e = xcb_wait_for_event(x)) {
+        const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                            !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect;
+        std::free(e);
+        if (mapped) {
+            shown = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double memory = residentMiB(pid);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return {shown, memory};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 10;
-
-    QApplication app(argc, argv);
-    BenchServices services;
-    services.file = QStringLiteral(CLAVORIN_EXAMPLES "/english-lighthouse.txt");
-    TypingWindow window(services);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_startup PROGRAM FLOOR [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 9;
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        std::fprintf(stderr, "bench_startup: no X server (DISPLAY)\n");
         return 1;
-    const double shownMs = sinceStart.nsecsElapsed() / 1e6;
-    QTest::qWait(500);
-    const long idleKiB = processStatusKiB("VmRSS:");
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x);
 
-    window.action(QStringLiteral("actionEnglish"))->trigger();
-    window.action(QStringLiteral("actionBegin"))->trigger();
-    QTest::qWait(200);
-    const long loadedKiB = processStatusKiB("VmRSS:");
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(idleSeconds * 1000);
-    const double cpuShare = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9) * 100;
+    std::vector<double> programMs, floorMs, programMiB, floorMiB;
+    for (int i = 0; i < runs; ++i) {
+        // Alternating, so that whatever else the machine does weighs on both alike.
+        const Run floor = startOnce(x, argv[2]);
+        const Run program = startOnce(x, argv[1]);
+        floorMs.push_back(floor.shownMs);
+        floorMiB.push_back(floor.residentMiB);
+        programMs.push_back(program.shownMs);
+        programMiB.push_back(program.residentMiB);
+    }
+    xcb_disconnect(x);
 
-    std::printf("platform: %s, screen %dx%d, grid %d lines of %d\n", qPrintable(QGuiApplication::platformName()),
-                window.width(), window.height(), window.grid()->capacity(), window.grid()->columns());
-    std::printf("%-44s %12s %16s\n", "", "figure", "budget");
-    std::printf("%-44s %9.1f ms %16s\n", "start-up to the window shown", shownMs, "");
-    std::printf("%-44s %8.1f MiB %16s\n", "resident memory, idle window", idleKiB / 1024.0, "");
-    std::printf("%-44s %8.1f MiB %16s\n", "resident memory, text loaded, run begun", loadedKiB / 1024.0, "");
-    std::printf("%-44s %10.2f %% %16s\n", "processor, running test with no typing", cpuShare, "1 % of a core");
+    std::printf("screen %dx%d, median of %d runs each, alternating\n", screen->width_in_pixels,
+                screen->height_in_pixels, runs);
+    std::printf("%-34s %10s %10s %8s %8s\n", "", "program", "floor", "ratio", "goal");
+    std::printf("%-34s %7.1f ms %7.1f ms %8.2f %8s\n", "start-up to the window mapped", median(programMs),
+                median(floorMs), median(programMs) / median(floorMs), "1.05");
+    std::printf("%-34s %6.1f MiB %6.1f MiB %8.2f %8s\n", "resident memory, window shown", median(programMiB),
+                median(floorMiB), median(programMiB) / median(floorMiB), "1.10");
     return 0;
 }

@@ -57,6 +57,10 @@ int main(int argc, char* argv[])
     // Type the whole grid, one wrong character in twenty.
     std::vector<double> checked;
     std::vector<double> painted;
+    // By where the key lands on its line: the first and the last twenty columns.
+    std::vector<double> lineStart;
+    std::vector<double> lineEnd;
+    const int columns = window.grid()->columns();
     QElapsedTimer timer;
     int count = 0;
     for (int i = 0; i < window.grid()->pairsInPlay(); ++i) {
@@ -67,6 +71,10 @@ int main(int argc, char* argv[])
             timer.start();
             press(target, c);
             checked.push_back(timer.nsecsElapsed() / 1e6);
+            if (j < 20)
+                lineStart.push_back(checked.back());
+            else if (j >= columns - 20)
+                lineEnd.push_back(checked.back());
             auto* line = window.grid()->typingLine(i);
             line->viewport()->repaint();
             painted.push_back(timer.nsecsElapsed() / 1e6);
@@ -84,8 +92,14 @@ int main(int argc, char* argv[])
     const Figures c = figures(checked);
     const Figures p = figures(painted);
     const Figures t = figures(ticks);
-    std::printf("%-34s %10s %10s %10s %10s\n", "", "median ms", "p99 ms", "max ms", "budget");
-    std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "key to coloured character", c.median, c.p99, c.max, "1 ms p99");
+    const Figures first = figures(lineStart);
+    const Figures last = figures(lineEnd);
+    std::printf("%-34s %10s %10s %10s %10s\n", "", "median ms", "p99 ms", "max ms", "goal");
+    std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "key to coloured character", c.median, c.p99, c.max, "0.15 p99");
+    std::printf("%-34s %10.3f %10.3f %10.3f\n", "  in the first 20 columns", first.median, first.p99, first.max);
+    std::printf("%-34s %10.3f %10.3f %10.3f\n", "  in the last 20 columns", last.median, last.p99, last.max);
+    std::printf("%-34s %10.2f %10.2f %10s %10s\n", "  last / first", last.median / first.median, last.p99 / first.p99,
+                "", "1.5");
     std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "key to coloured, line repainted", p.median, p.p99, p.max,
                 "16.7 ms");
     std::printf("%-34s %10.3f %10.3f %10.3f %10s\n", "one tick (score and caption)", t.median, t.p99, t.max, "1 ms");

@@ -8,25 +8,34 @@ build=${CLAVORIN_BENCH_BUILD_DIR:-$root/build-bench}
 CLAVORIN_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release -DCLAVORIN_BUILD_TESTS=OFF \
     -DCLAVORIN_BUILD_BENCH=ON >/dev/null
 
+# start_x WxH: a private X server of that size; sets DISPLAY. Stops the one before.
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
-if command -v Xvfb >/dev/null; then
+start_x() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    local displayfile
     displayfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$displayfile" 2>/dev/null &
     xvfb_pid=$!
     for i in $(seq 50); do [ -s "$displayfile" ] && break; sleep 0.1; done
     export DISPLAY=":$(head -n1 "$displayfile")" QT_QPA_PLATFORMTHEME=
     rm -f "$displayfile"
-    unset QT_QPA_PLATFORM
-fi
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
 
 echo "# $(date -u +%Y-%m-%d), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+for size in 1024x768 1920x1080; do
+    echo
+    echo "## Start-up and memory beside the floor, $size (bench_startup, X server without a window manager)"
+    start_x "$size"
+    "$build/bin/bench_startup" "$build/bin/clavorin" "$build/bin/clavorin_floor" 9 2>/dev/null
+done
 echo
-echo "## Start-up, memory and an idle run (bench_startup, 10 s idle)"
-"$build/bin/bench_startup" 10 2>/dev/null
+echo "## Processor time of a run with nobody typing, from outside (bench/idle.sh, 1920x1080)"
+"$root/bench/idle.sh" "$build/bin/clavorin" "$build/bin/clavorin_floor" "$root/examples/english-lighthouse.txt" 60
 echo
 echo "## Typing on a full 1920 x 1080 grid (bench_typing, offscreen)"
-"$build/bin/bench_typing" 2>/dev/null
+QT_QPA_PLATFORM=offscreen "$build/bin/bench_typing" 2>/dev/null
 echo
 echo "## Loading practice files (bench_load)"
 "$build/bin/bench_load"

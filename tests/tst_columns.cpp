@@ -14,6 +14,8 @@ private Q_SLOTS:
     void cells();
     void inTheWindow_data();
     void inTheWindow();
+    void shapingChangesNoPixel_data();
+    void shapingChangesNoPixel();
 
 private:
     QWidget* m_window = nullptr;
@@ -149,6 +151,52 @@ void TestColumns::inTheWindow()
     QTEST(f.typing(0)->text(), "typed");
     compareCells(f.reference(0), f.typing(0));
     compareCells(f.reference(1), f.typing(1));
+}
+
+void TestColumns::shapingChangesNoPixel_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("English") << "The quick brown fox, 1 + 2 = 3; \"fi\" (ffl) {y} [z] ~!@#$%^&*_|\\/?<>`'"
+                             << "The quick brwn fox, 1 + 2 = 3; \"fi\" (ffl) {y] [z] ~!@#$%^&*_|\\/?<>`";
+    QTest::newRow("Chinese") << "中文打字，测试。“引号”‘单’…—　完！？、"
+                             << "中闻打字,测试。“引号”‘单’…—";
+    QTest::newRow("mixed") << "Ab中文，x“y”…—1　2 3。fi"
+                           << "Ab中问,x\"y”…—1 2";
+}
+
+// Lines are laid out without shaping (see LineFont): it must draw what shaping would, colours and
+// all, character for character.
+void TestColumns::shapingChangesNoPixel()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, typed);
+    m_reference->setText(reference);
+    Input::commit(m_typing, typed);
+    for (int k = 0; k < m_typing->length(); ++k) {
+        const bool right = m_typing->text().at(k) == reference.at(k);
+        m_typing->setCharColor(k, 1, right ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    }
+    // No caret: it blinks.
+    m_typing->clearFocus();
+    const QImage unshaped = m_window->grab().toImage();
+
+    QFont shaped = m_typing->font();
+    QVERIFY(shaped.styleStrategy() & QFont::PreferNoShaping);
+    shaped.setStyleStrategy(QFont::StyleStrategy(shaped.styleStrategy() & ~QFont::PreferNoShaping));
+    for (LineBox* line : {m_reference, m_typing})
+        line->setFont(shaped);
+    m_typing->updateCells();
+    const QImage withShaping = m_window->grab().toImage();
+
+    QCOMPARE(withShaping.size(), unshaped.size());
+    if (withShaping != unshaped) {
+        const QString path = QDir::temp().filePath(
+            QStringLiteral("clavorin-shaping-%1.png").arg(QLatin1String(QTest::currentDataTag())));
+        unshaped.save(path);
+        QFAIL(qPrintable(QStringLiteral("drawn differently with shaping; without it: %1").arg(path)));
+    }
 }
 
 QTEST_MAIN(TestColumns)

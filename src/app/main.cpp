@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -24,10 +25,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("clavorin"));
     // Ties the window to its launcher and icon on Wayland and in task bars.
     QApplication::setDesktopFileName(QStringLiteral("org.clavorin.clavorin"));
-    QIcon icon;
-    for (int size : {16, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icons/clavorin-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
 
     // Qt's own dialogs (the file chooser, the buttons of message boxes) in the user's language.
     QTranslator qtTranslator;
@@ -38,5 +35,13 @@ int main(int argc, char* argv[])
     QtWindowServices services;
     TypingWindow window(services);
     window.showOnDesktop();
+    // The window's icon, once it is up: the small sizes only, for the frame and the task bar
+    // (launchers take the large ones from the icon theme).
+    QTimer::singleShot(0, [] {
+        QIcon icon;
+        for (int size : {16, 32})
+            icon.addFile(QStringLiteral(":/icons/clavorin-%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    });
     return QApplication::exec();
 }

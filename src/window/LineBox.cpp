@@ -101,6 +101,9 @@ LineBox::LineBox(int index, QWidget* parent)
     setAutoFillBackground(true);
     viewport()->setAutoFillBackground(true);
     setCursorWidth(0);
+    // The line's glyphs stay shaped between layouts: colouring, the caret and painting all measure
+    // the line, and would each shape it anew, at a cost that grows with its length.
+    document()->firstBlock().layout()->setCacheEnabled(true);
     connect(this, &QTextEdit::textChanged, this, &LineBox::onTextChanged);
 }
 
@@ -118,8 +121,13 @@ void LineBox::onTextChanged()
     m_colours.resize(now.size());
     std::fill(m_colours.begin() + kept, m_colours.end(), QColor());
     m_text = std::move(now);
-    showColours();
+    if (m_cellFormats && m_text.contains(QLatin1Char('\t')) != m_hasTabStops)
+        setTabStops(!m_hasTabStops);
+    // Whoever checks the line colours it while told; the colours are shown once, after.
+    ++m_reporting;
     Q_EMIT changed(this);
+    --m_reporting;
+    showColours();
 }
 
 void LineBox::setText(const QString& text)
@@ -170,7 +178,8 @@ void LineBox::setCharColor(int position, int count, const QColor& color)
     if (from == to)
         return;
     std::fill(m_colours.begin() + from, m_colours.begin() + to, color);
-    showColours();
+    if (m_reporting == 0)
+        showColours();
 }
 
 QColor LineBox::charColor(int position) const
@@ -184,19 +193,29 @@ void LineBox::showColours()
 {
     // Drawn over the text rather than written into it: formatting the document would change its
     // text as screen readers see it (every colouring an update of the characters), and lay the
-    // line out again.
+    // line out again. The runs that stand as they were keep their cursors: placing a cursor
+    // measures the line up to it, which done for every run at every key would make a key cost
+    // more the further along the line it is typed.
+    const QList<ExtraSelection> before = extraSelections();
     QList<ExtraSelection> runs;
     for (int start = 0; start < length();) {
+        const QColor colour = m_colours.at(start);
         int end = start + 1;
-        while (end < length() && m_colours.at(end) == m_colours.at(start))
+        while (end < length() && m_colours.at(end) == colour)
             ++end;
-        if (m_colours.at(start).isValid()) {
-            ExtraSelection run;
-            run.cursor = QTextCursor(document());
-            run.cursor.setPosition(start);
-            run.cursor.setPosition(end, QTextCursor::KeepAnchor);
-            run.format.setForeground(m_colours.at(start));
-            runs.append(run);
+        if (colour.isValid()) {
+            const qsizetype i = runs.size();
+            if (i < before.size() && before[i].cursor.anchor() == start && before[i].cursor.position() == end &&
+                before[i].format.foreground().color() == colour) {
+                runs.append(before[i]);
+            } else {
+                ExtraSelection run;
+                run.cursor = QTextCursor(document());
+                run.cursor.setPosition(start);
+                run.cursor.setPosition(end, QTextCursor::KeepAnchor);
+                run.format.setForeground(colour);
+                runs.append(run);
+            }
         }
         start = end;
     }
@@ -262,26 +281,37 @@ QList<qreal> LineBox::cellEdges() const
 void LineBox::followCells(LineBox* reference)
 {
     m_reference = reference;
-    if (!m_cellFormats)
-        m_cellFormats = new CellFormats(this);
     updateCells();
 }
 
 void LineBox::updateCells()
 {
-    if (!m_reference)
+    // Nothing to follow yet (the lines are made empty): set up when the reference gets its text.
+    if (!m_reference || (m_reference->length() == 0 && !m_cellFormats))
         return;
+    if (!m_cellFormats)
+        m_cellFormats = new CellFormats(this);
     m_cells = m_reference->cellEdges();
-    // A tab goes on to the next tab stop: the stops are the reference's cell edges, so that a tab
-    // takes exactly the cell above it.
-    // The block's own tab positions: the document's default ones give way to them.
-    QList<QTextOption::Tab> stops;
-    for (qsizetype k = 1; k < m_cells.size(); ++k)
-        stops.append(QTextOption::Tab(m_cells[k], QTextOption::LeftTab));
-    QTextBlockFormat block;
-    block.setTabPositions(stops);
-    QTextCursor(document()).setBlockFormat(block);
+    setTabStops(m_text.contains(QLatin1Char('\t')));
     m_cellFormats->rehighlight();
+}
+
+void LineBox::setTabStops(bool set)
+{
+    // A tab goes on to the next tab stop: the stops are the reference's cell edges, so that a tab
+    // takes exactly the cell above it. They are the block's own, which the document's default
+    // ones give way to, and are there only while the line holds a tab: the layout reads the whole
+    // list at every key.
+    QTextBlockFormat block;
+    if (set) {
+        QList<QTextOption::Tab> stops;
+        stops.reserve(m_cells.size());
+        for (qsizetype k = 1; k < m_cells.size(); ++k)
+            stops.append(QTextOption::Tab(m_cells[k], QTextOption::LeftTab));
+        block.setTabPositions(stops);
+    }
+    m_hasTabStops = set;
+    QTextCursor(document()).setBlockFormat(block);
 }
 
 QColor LineBox::backColor() const

@@ -100,15 +100,18 @@ private:
     void showColours();
     void clearComposition();
     void drawTabs();
+    void setTabStops(bool set);
 
     const int m_index;
     QString m_text;             // the text as last reported by changed()
     QVector<QColor> m_colours;  // of each character; invalid where it has the line's own colour
+    int m_reporting = 0;        // depth of changed() signals under way
     bool m_locked = false;
     bool m_discarding = false;  // input method events now end a composition, nothing else
     bool m_mousePlacesCaret = true;
     LineBox* m_reference = nullptr;
     QList<qreal> m_cells;  // the reference line's cell edges
+    bool m_hasTabStops = false;
     class CellFormats* m_cellFormats = nullptr;
     friend class CellFormats;
 };

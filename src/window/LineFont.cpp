@@ -2,19 +2,23 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFontMetricsF>
+#include <QRawFont>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace LineFont {
 
 namespace {
 
-// What every practice text is made of: the printable ASCII characters, and the ideographs and
-// full-width punctuation of Chinese text (fonts that fail draw the quotes, the ellipsis or the
-// dash at half width).
-const QString doubleWidthTest = QStringLiteral("中文字，。！？、；：“”‘’（）《》【】…—　～");
+// What practice texts are made of, as far as widths go: the ASCII characters proportional fonts
+// draw narrowest and widest (a font that gives these one width gives them all one), an ideograph,
+// and the full-width punctuation that fonts which fail draw at half width. Few, because each is a
+// glyph read from a large font file at every start.
+const QString singleWidthTest = QStringLiteral(" .iIl|MWm@");
+const QString doubleWidthTest = QStringLiteral("中，。“”‘’…—　");
 
 struct Candidate {
     QFont font;
@@ -52,33 +56,56 @@ QFont make(const QString& family, int pixelSize)
     // Full hinting rounds the Latin advance down a pixel and breaks the 1:2 grid.
     font.setHintingPreference(QFont::PreferVerticalHinting);
     font.setKerning(false);
+    // Practice texts need no shaping (no ligatures, no joining scripts): laying a line out without
+    // it halves what a keystroke costs, and draws the same pixels.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     return font;
 }
 
 Measure measure(const QFont& font, qreal columnWidth, int lineHeight)
 {
-    const QFontMetricsF metrics(font);
-    const qreal column = metrics.horizontalAdvance(QLatin1Char('a'));
+    // Design advances, read from the font's tables: hinting glyphs to learn their widths would read
+    // the glyph programs of a large CJK font file at every start, for characters an English run
+    // never shows.
+    QFont unhinted = font;
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    const QRawFont raw = QRawFont::fromFont(unhinted);
+    const auto advances = [&](const QString& text) {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        QList<qreal> widths;
+        for (const QPointF& advance : raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics))
+            widths.append(advance.x());
+        // A character the font lacks is drawn by another font, of another width as far as it goes.
+        for (qsizetype k = 0; k < glyphs.size(); ++k) {
+            if (glyphs[k] == 0)
+                widths[k] = -1;
+        }
+        return widths;
+    };
+    const QList<qreal> single = advances(singleWidthTest);
+    const QList<qreal> doubles = advances(doubleWidthTest);
+    const qreal column = single.value(0);
     Measure result;
-    qreal widest = 0;
-    for (char16_t c = 0x20; c < 0x7f; ++c) {
-        const qreal advance = metrics.horizontalAdvance(QChar(c));
+    for (const qreal advance : single)
         result.misfits += advance != column;
-        widest = std::max(widest, advance);
-    }
-    qreal widestDouble = 0;
-    for (const QChar c : doubleWidthTest) {
-        const qreal advance = metrics.horizontalAdvance(c);
+    bool borrowed = false;
+    for (const qreal advance : doubles) {
         result.misfits += advance != 2 * column;
-        widestDouble = std::max(widestDouble, advance);
+        borrowed = borrowed || advance < 0;
     }
-    // The height of a line as a line box lays it out: fonts that stand in for missing characters
-    // count too, and so does the rounding of ascent and descent.
-    QTextDocument line;
-    line.setDocumentMargin(0);
-    line.setDefaultFont(font);
-    line.setPlainText(QStringLiteral("Wg|") + doubleWidthTest);
-    result.unclipped = line.size().height() <= lineHeight && widest <= columnWidth && widestDouble <= 2 * columnWidth;
+    const qreal widest = std::max(*std::max_element(single.begin(), single.end()), column);
+    const qreal widestDouble = *std::max_element(doubles.begin(), doubles.end());
+    // The height of a line as a line box lays it out: the font's ascent and descent each rounded up,
+    // and where other fonts stand in for characters it lacks, theirs too.
+    qreal height = std::ceil(raw.ascent()) + std::ceil(raw.descent());
+    if (borrowed) {
+        QTextDocument line;
+        line.setDocumentMargin(0);
+        line.setDefaultFont(font);
+        line.setPlainText(singleWidthTest + doubleWidthTest);
+        height = line.size().height();
+    }
+    result.unclipped = height <= lineHeight && widest <= columnWidth && widestDouble <= 2 * columnWidth;
     return result;
 }
 

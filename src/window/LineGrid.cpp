@@ -2,6 +2,7 @@
 
 #include "typing/WidthHint.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -13,9 +14,15 @@ LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     , m_checker(*this, run)
 {
     setObjectName(QStringLiteral("lineGrid"));
+    // Once for all the lines, which take it from here.
+    setFont(m_font);
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("widthHint"));
+    // The desktop's own font, not the lines': the hint is a remark, and must fit a narrow grid.
+    QFont hintFont = QApplication::font();
+    hintFont.setResolveMask(QFont::AllPropertiesResolved);
+    m_hint->setFont(hintFont);
     m_hint->setFrameShape(QFrame::Box);
     m_hint->setMargin(2);
     m_hint->setAutoFillBackground(true);
@@ -64,7 +71,6 @@ LineBox* LineGrid::makeLine(bool typing, int index)
     // Screen readers say which line is which, counting from 1 as people do.
     box->setAccessibleName(typing ? QStringLiteral("输入行 %1").arg(index + 1)
                                   : QStringLiteral("参考行 %1").arg(index + 1));
-    box->setFont(m_font);
     box->setColumnWidth(QFontMetricsF(m_font).horizontalAdvance(QLatin1Char(' ')));
     box->hide();
     // Reference lines are never edited by the user; typing lines open one by one during a run.
@@ -156,6 +162,7 @@ void LineGrid::focusTyping(int i)
 QStringList LineGrid::referenceTexts() const
 {
     QStringList texts;
+    texts.reserve(m_inPlay);
     for (int i = 0; i < m_inPlay; ++i)
         texts << m_referenceLines[i]->text();
     return texts;
@@ -164,6 +171,7 @@ QStringList LineGrid::referenceTexts() const
 QStringList LineGrid::typedTexts() const
 {
     QStringList texts;
+    texts.reserve(m_inPlay);
     for (int i = 0; i < m_inPlay; ++i)
         texts << m_typingLines[i]->text();
     return texts;

@@ -11,6 +11,7 @@
 
 #ifdef CLAVORIN_HAVE_CANBERRA
 #include <canberra.h>
+#include <dlfcn.h>
 #endif
 #ifdef CLAVORIN_HAVE_XCB
 #include <QGuiApplication>
@@ -20,29 +21,68 @@
 #include <xcb/xcb.h>
 #endif
 
+#ifdef CLAVORIN_HAVE_CANBERRA
+// libcanberra's functions, looked up when the sound server is first wanted.
+struct QtWindowServices::Canberra {
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_change_props) changeProps = nullptr;
+    decltype(&ca_context_open) open = nullptr;
+    decltype(&ca_context_play) play = nullptr;
+    decltype(&ca_context_destroy) destroy = nullptr;
+};
+#endif
+
 QtWindowServices::QtWindowServices()
     : m_beeps([this] { playBeep(); })
 {
+}
+
+void QtWindowServices::prepareBeep()
+{
 #ifdef CLAVORIN_HAVE_CANBERRA
-    // Connected now, not at the first wrong character, so that no keystroke waits for the sound
-    // server. Without one, the X bell stands in.
-    if (ca_context_create(&m_sound) == CA_SUCCESS) {
-        ca_context_change_props(m_sound, CA_PROP_APPLICATION_NAME, "Clavorin", CA_PROP_APPLICATION_ID,
-                                "org.clavorin.clavorin", CA_PROP_APPLICATION_ICON_NAME, "org.clavorin.clavorin",
-                                nullptr);
-        if (ca_context_open(m_sound) != CA_SUCCESS) {
-            ca_context_destroy(m_sound);
-            m_sound = nullptr;
-        }
+    if (m_canberra)
+        return;
+    m_canberra = std::make_unique<Canberra>();
+    m_connecting = std::thread(&QtWindowServices::connectSound, this);
+#endif
+}
+
+void QtWindowServices::connectSound()
+{
+#ifdef CLAVORIN_HAVE_CANBERRA
+    // Loaded here rather than linked: its dozen libraries and its connection to the sound server
+    // would otherwise weigh on the window's start, and on a window that never runs a test.
+    void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return;
+    Canberra& ca = *m_canberra;
+    ca.create = reinterpret_cast<decltype(ca.create)>(dlsym(library, "ca_context_create"));
+    ca.changeProps = reinterpret_cast<decltype(ca.changeProps)>(dlsym(library, "ca_context_change_props"));
+    ca.open = reinterpret_cast<decltype(ca.open)>(dlsym(library, "ca_context_open"));
+    ca.play = reinterpret_cast<decltype(ca.play)>(dlsym(library, "ca_context_play"));
+    ca.destroy = reinterpret_cast<decltype(ca.destroy)>(dlsym(library, "ca_context_destroy"));
+    if (!ca.create || !ca.changeProps || !ca.open || !ca.play || !ca.destroy || ca.create(&m_sound) != CA_SUCCESS) {
+        m_sound = nullptr;
+        return;
     }
+    ca.changeProps(m_sound, CA_PROP_APPLICATION_NAME, "Clavorin", CA_PROP_APPLICATION_ID, "org.clavorin.clavorin",
+                   CA_PROP_APPLICATION_ICON_NAME, "org.clavorin.clavorin", nullptr);
+    if (ca.open(m_sound) != CA_SUCCESS) {
+        ca.destroy(m_sound);
+        m_sound = nullptr;
+        return;
+    }
+    m_soundReady = true;
 #endif
 }
 
 QtWindowServices::~QtWindowServices()
 {
 #ifdef CLAVORIN_HAVE_CANBERRA
-    if (m_sound)
-        ca_context_destroy(m_sound);
+    if (m_connecting.joinable())
+        m_connecting.join();
+    if (m_soundReady)
+        m_canberra->destroy(m_sound);
 #endif
 }
 
@@ -70,8 +110,10 @@ void QtWindowServices::playBeep()
 {
 #ifdef CLAVORIN_HAVE_CANBERRA
     // The desktop's event sound for the bell, played asynchronously by the sound server.
-    if (m_sound && ca_context_play(m_sound, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Wrong character",
-                                   CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr) == CA_SUCCESS)
+    // Until the sound server is reached (or where there is none), the X bell.
+    if (m_soundReady &&
+        m_canberra->play(m_sound, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Wrong character",
+                         CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr) == CA_SUCCESS)
         return;
 #endif
     QApplication::beep();

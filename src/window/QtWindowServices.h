@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QProgressDialog>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 class QtWindowServices : public WindowServices {
 public:
     QtWindowServices();
@@ -13,6 +17,9 @@ public:
 
     void message(QWidget* parent, const QString& text, Icon icon, const QString& title = {}) override;
     void beep() override;
+    // Reaches the desktop's sound server in the background; until it is reached (and where there is
+    // none) a beep is the X bell.
+    void prepareBeep() override;
     qint64 clockSeconds() override;
     QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& initialDir) override;
@@ -28,8 +35,13 @@ public:
 
 private:
     void playBeep();
+    void connectSound();
 
     QPointer<QProgressDialog> m_progress;
+    struct Canberra;
+    std::unique_ptr<Canberra> m_canberra;
     struct ca_context* m_sound = nullptr;
+    std::thread m_connecting;
+    std::atomic<bool> m_soundReady = false;  // m_sound may be used
     BeepQueue m_beeps;
 };

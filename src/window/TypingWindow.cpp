@@ -123,6 +123,13 @@ void TypingWindow::buildMenu()
     // The menu bar, under the window's own caption where it draws one.
     m_menuArea = new QWidget(this);
     m_menuArea->setObjectName(QStringLiteral("menuArea"));
+    // The captions are Chinese: in the lines' Song face, which has them, rather than in a UI font
+    // that sends Qt looking through every font for a fallback. Unhinted: hinting a CJK face reads
+    // megabytes of it to learn the script, which only the lines need.
+    QFont menuFont = font();
+    menuFont.setFamilies({m_lineFont.family()});
+    menuFont.setHintingPreference(QFont::PreferNoHinting);
+    m_menuArea->setFont(menuFont);
     auto* layout = new QVBoxLayout(m_menuArea);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -165,6 +172,8 @@ void TypingWindow::setUpTitle()
     // it is the size of the other two.
     QFont font(m_lineFont.family());
     font.setPointSize(std::max(1, Layout::titlePointSize(Layout::fromPixels(m_services.screenArea().width()))));
+    // Hinting means nothing at this size, and costs reading the face's hinting programs.
+    font.setHintingPreference(QFont::PreferNoHinting);
     m_titleFace->setFont(font);
     font.setPointSize(m_titleFace->font().pointSize());
     m_titleShadow->setFont(font);
@@ -281,6 +290,7 @@ void TypingWindow::loadChinese()
 
 void TypingWindow::begin()
 {
+    m_services.prepareBeep();
     m_runStart = m_services.clockSeconds();
     m_grid->clearTyping();
     setPhase(RunPhase::Running);

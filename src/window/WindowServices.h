@@ -28,6 +28,9 @@ public:
     virtual void message(QWidget* parent, const QString& text, Icon icon, const QString& title = {}) = 0;
     // One error beep; returns at once.
     virtual void beep() = 0;
+    // A run is about to begin: whatever the beep needs is got ready now, without holding up
+    // anything; beeps before it is ready are heard all the same.
+    virtual void prepareBeep() = 0;
     // Whole seconds of a monotonic clock; only differences between readings mean anything.
     virtual qint64 clockSeconds() = 0;
     // Modal open-file dialog; returns the chosen absolute path, or an empty string when cancelled.

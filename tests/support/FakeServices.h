@@ -17,6 +17,7 @@ public:
 
     QVector<Message> messages;
     int beeps = 0;
+    int beepsPrepared = 0;
     qint64 clock = 0;
     QRect screen{0, 0, 1024, 768};
     Desktop kind = Desktop::X11;
@@ -37,6 +38,7 @@ public:
         messages.append({text, icon, title.isEmpty() ? applicationTitle() : title});
     }
     void beep() override { ++beeps; }
+    void prepareBeep() override { ++beepsPrepared; }
     qint64 clockSeconds() override { return clock; }
     QString chooseOpenFile(QWidget*, const QString& title, const QString& filter, const QString& initialDir) override
     {

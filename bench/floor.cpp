@@ -1,0 +1,39 @@
+// The floor the start-up is measured against: a bare Qt window of the program's shape (a menu bar
+// of six commands, and a grey client area covered by as many line boxes as the grid holds), with
+// nothing else: no fonts chosen, no icon, no sound, no text. With "caret", the first line is shown
+// and has the focus, so that its caret blinks: the floor of an idle run.
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTextEdit>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Floor"));
+    for (const char* caption : {"&English", "&Chinese", "&Begin", "&Stop", "E&xit", "&Help"})
+        window.menuBar()->addAction(QString::fromLatin1(caption));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto* client = new QWidget(&window);
+    window.setCentralWidget(client);
+    const int rows = (screen.height() - window.menuBar()->sizeHint().height()) / 18;
+    const bool caret = argc > 1 && qstrcmp(argv[1], "caret") == 0;
+    for (int row = 0; row < rows; ++row) {
+        auto* line = new QTextEdit(client);
+        line->setGeometry(0, 18 * row, screen.width(), 18);
+        line->setLineWrapMode(QTextEdit::NoWrap);
+        line->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        line->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        line->setFrameShape(QFrame::NoFrame);
+        if (caret && row == 0)
+            line->setFocus();
+        else
+            line->hide();
+    }
+    window.setGeometry(screen);
+    window.show();
+    return QApplication::exec();
+}

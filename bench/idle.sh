@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Processor time of a running test with nobody typing, measured from outside the process in the X
+# server of DISPLAY: the program loads a sample text through its open dialog, Begin is pressed, and
+# after a few seconds to settle the time the process spends on a processor is read over SECONDS.
+# The floor (a bare Qt window whose one text box has the focus, its caret blinking) is measured the
+# same way in the same run.
+#   idle.sh PROGRAM FLOOR SAMPLE [SECONDS]
+set -euo pipefail
+program=${1:?usage: idle.sh PROGRAM FLOOR SAMPLE [SECONDS]}
+floor=${2:?usage: idle.sh PROGRAM FLOOR SAMPLE [SECONDS]}
+sample=$(realpath "${3:?usage: idle.sh PROGRAM FLOOR SAMPLE [SECONDS]}")
+seconds=${4:-60}
+source "$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/xlib.sh"
+export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORMTHEME=
+unset QT_QPA_PLATFORM
+
+# Nanoseconds on a processor, all threads of the process: the scheduler's own count where the
+# kernel keeps it, clock ticks otherwise.
+cpu_ns() {
+    local pid=$1 total=0 task ns
+    if [ -r "/proc/$pid/schedstat" ]; then
+        for task in /proc/"$pid"/task/*; do
+            read -r ns _ <"$task/schedstat" 2>/dev/null || continue
+            total=$((total + ns))
+        done
+        echo "$total"
+    else
+        awk -v hz="$(getconf CLK_TCK)" '{ printf "%d\n", ($14 + $15) * 1e9 / hz }' "/proc/$pid/stat"
+    fi
+}
+
+# measure: percent of one core that PROGRAM_PID takes over the next SECONDS.
+measure() {
+    local before after
+    sleep 3
+    before=$(cpu_ns "$PROGRAM_PID")
+    sleep "$seconds"
+    after=$(cpu_ns "$PROGRAM_PID")
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended while it was measured"
+    awk -v ns=$((after - before)) -v s="$seconds" 'BEGIN { printf "%.3f", ns / (s * 1e9) * 100 }'
+}
+
+stop_program() {
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    PROGRAM_PID=
+}
+
+start_program "$program"
+win=$(wait_for_window '^Clavorin$')
+focus_window "$win"
+open_file "$win" alt+e "$sample"
+xdotool key alt+b
+wait_for_caption "$win" "英文打字考试：正确数=0" >/dev/null
+ours=$(measure)
+stop_program
+
+start_program "$floor" caret
+win=$(wait_for_window '^Floor$')
+focus_window "$win"
+theirs=$(measure)
+stop_program
+
+printf '%-34s %10s %10s %8s %8s\n' "" program floor ratio goal
+printf '%-34s %9s%% %9s%% %8s %8s\n' "a run with no typing, ${seconds} s" "$ours" "$theirs" \
+    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')" 1.50
