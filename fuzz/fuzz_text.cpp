@@ -44,6 +44,24 @@ Read readInPieces(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit
     }
 }
 
+// The English characters of the bytes read as GB18030 in pieces, decoding all or only what can
+// be English.
+QString englishOfGb18030(QByteArrayView bytes, qsizetype piece, TextDecoder::Wanted wanted)
+{
+    TextDecoder decoder(TextDecoder::Encoding::Gb18030, wanted);
+    QString kept;
+    const auto keep = [&kept](QStringView part) {
+        for (const QChar c : part) {
+            if (!PracticeText::filter(PracticeText::Mode::English, c).isNull())
+                kept += c;
+        }
+    };
+    for (qsizetype i = 0; i < bytes.size(); i += piece)
+        keep(*decoder.decode(bytes.sliced(i, std::min(piece, bytes.size() - i))));
+    keep(*decoder.finish());
+    return kept;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -67,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(pieces.text == text ||
               (pieces.encoding == TextDecoder::Encoding::Utf8 && whole.encoding == TextDecoder::Encoding::Gb18030),
           "the pieces a file is read in change nothing");
+    check(englishOfGb18030(bytes, piece, TextDecoder::Wanted::SingleByte) ==
+              englishOfGb18030(bytes, bytes.size() + 1, TextDecoder::Wanted::All),
+          "English skips only GB18030 characters it would drop");
     check(text == all.left(limit), "stopping early keeps the beginning of the whole text");
     check(text.size() <= limit, "no more than the grid holds");
 

@@ -33,14 +33,15 @@ QString decodeInPieces(const QByteArray& bytes, qsizetype piece)
         for (qsizetype i = 0; i < bytes.size() && !restart; i += piece) {
             const auto part = decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)));
             restart = !part;
-            text += part.value_or(QString());
+            text += part.value_or(QStringView());
         }
         const auto rest = restart ? std::nullopt : decoder.finish();
         if (!rest) {
             force = TextDecoder::Encoding::Gb18030;
             continue;
         }
-        return text + *rest;
+        text += *rest;
+        return text;
     }
 }
 
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void decodingDoesNotDependOnChunks_data();
     void decodingDoesNotDependOnChunks();
     void gb18030PiecesEndWhereTheCodecsCharactersEnd();
+    void englishSkipsOnlyWhatItDrops();
     void stopsReadingOnceTheGridIsFull();
     void unreadable_data();
     void unreadable();
@@ -267,7 +269,8 @@ void TestPracticeText::gb18030PiecesEndWhereTheCodecsCharactersEnd()
         QString text;
         for (qsizetype i = 0; i < bytes.size(); i += piece)
             text += *decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)));
-        return text + *decoder.finish();
+        text += *decoder.finish();
+        return text;
     };
     QByteArray bytes(5, '\n');
     for (int k = 0; k < 11 * 11 * 11 * 11; ++k) {
@@ -287,13 +290,50 @@ void TestPracticeText::gb18030PiecesEndWhereTheCodecsCharactersEnd()
     }
     const auto euro = [](const char* bytes) {
         TextDecoder decoder(TextDecoder::Encoding::Gb18030);
-        return *decoder.decode(hex(bytes)) + *decoder.finish();
+        QString text = decoder.decode(hex(bytes))->toString();
+        text += *decoder.finish();
+        return text;
     };
     QCOMPARE(euro("80 0a"), QStringLiteral("€\n"));
     QCOMPARE(euro("81 80 80 0a"), QStringLiteral("亐€\n"));  // 81 80 is a pair
     QCOMPARE(euro("8130 80 0a"), QString::fromUtf16(u"\0"
                                                     "0€\n",
                                                     4));
+}
+
+void TestPracticeText::englishSkipsOnlyWhatItDrops()
+{
+    // English leaves the characters GBK writes in two bytes undecoded: over the same sequences as
+    // above, in pieces of any size, it keeps exactly what decoding everything and filtering keeps.
+    const QByteArray alphabet = hex("0a 30 39 41 7f 80 81 a2 e3 fe ff");
+    const auto english = [](const QByteArray& bytes, qsizetype piece, TextDecoder::Wanted wanted) {
+        TextDecoder decoder(TextDecoder::Encoding::Gb18030, wanted);
+        QString text;
+        for (qsizetype i = 0; i <= bytes.size(); i += piece) {
+            const QStringView part =
+                i < bytes.size() ? *decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)))
+                                 : *decoder.finish();
+            for (const QChar c : part) {
+                if (!PracticeText::filter(Mode::English, c).isNull())
+                    text += c;
+            }
+        }
+        return text;
+    };
+    QByteArray bytes(5, '\n');
+    for (int k = 0; k < 11 * 11 * 11 * 11; ++k) {
+        for (int j = 0, rest = k; j < 4; ++j, rest /= 11)
+            bytes[j] = alphabet[rest % 11];
+        const QString all = english(bytes, bytes.size(), TextDecoder::Wanted::All);
+        for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(3), bytes.size()}) {
+            if (english(bytes, piece, TextDecoder::Wanted::SingleByte) != all)
+                QFAIL(
+                    qPrintable(QString::fromLatin1(bytes.toHex(' ')) + QStringLiteral(" in pieces of %1").arg(piece)));
+        }
+    }
+    // The euro sign in both its forms, and ASCII among Chinese (line breaks are not characters).
+    QCOMPARE(english(hex("80 41 a2e3 0a d6d0 31 cec4 41"), 2, TextDecoder::Wanted::SingleByte),
+             QStringLiteral("€A€1A"));
 }
 
 void TestPracticeText::stopsReadingOnceTheGridIsFull()

@@ -55,12 +55,30 @@ WidthTable makeWidthTable()
     return widths;
 }
 
+const WidthTable& widthTable()
+{
+    static const WidthTable widths = makeWidthTable();
+    return widths;
+}
+
+// What filter() says, with the table at hand: a file's characters go through here one by one.
+QChar keep(const WidthTable& widths, Mode mode, QChar c)
+{
+    if (widths[c.unicode()] != static_cast<int>(mode))
+        return {};
+    return mode == Mode::Chinese && c.unicode() == 0x3000 ? QChar(0xFF0C) : c;
+}
+
 }  // namespace
 
 int characterWidth(QChar c)
 {
-    static const WidthTable widths = makeWidthTable();
-    return widths[c.unicode()];
+    return widthTable()[c.unicode()];
+}
+
+QChar filter(Mode mode, QChar c)
+{
+    return keep(widthTable(), mode, c);
 }
 
 int charactersPerLine(int columns, Mode mode)
@@ -92,12 +110,14 @@ void Collector::append(QChar c)
 
 void Collector::addCharacters(QStringView characters)
 {
+    const WidthTable& widths = widthTable();
     for (const QChar c : characters) {
+        const QChar kept = keep(widths, m_mode, c);
+        if (kept.isNull())
+            continue;
         if (m_full)
             return;
-        const QChar kept = filter(m_mode, c);
-        if (!kept.isNull())
-            append(kept);
+        append(kept);
     }
 }
 

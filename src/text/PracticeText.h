@@ -21,15 +21,7 @@ int characterWidth(QChar c);
 
 // What a mode makes of a character: the character itself, its stand-in (the ideographic space
 // becomes a fullwidth comma in Chinese), or a null QChar when the mode drops it.
-inline QChar filter(Mode mode, QChar c)
-{
-    const int width = characterWidth(c);
-    if (mode == Mode::English)
-        return width == 1 ? c : QChar();
-    if (width != 2)
-        return {};
-    return c.unicode() == 0x3000 ? QChar(0xFF0C) : c;
-}
+QChar filter(Mode mode, QChar c);
 
 // Characters to a reference line: the line's single-byte columns divided by the mode's width.
 int charactersPerLine(int columns, Mode mode);

@@ -1,5 +1,13 @@
 #include "text/TextDecoder.h"
 
+#include "text/PracticeText.h"
+
+#include <QList>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <bitset>
+
 namespace {
 
 // Byte-order marks are found and skipped here; one the codec would see is a character of the text.
@@ -13,6 +21,8 @@ bool startsWith(QByteArrayView bytes, QByteArrayView mark)
 const QByteArrayView utf8Mark("\xEF\xBB\xBF");
 const QByteArrayView utf16LEMark("\xFF\xFE");
 const QByteArrayView utf16BEMark("\xFE\xFF");
+// The euro sign: 0x80 in code page 936, which GB18030 leaves out.
+const QByteArrayView euroInGb18030("\xA2\xE3");
 
 bool isLead(uchar b)
 {
@@ -70,6 +80,40 @@ bool beginsCharacter(QByteArrayView bytes, qsizetype p)
     return i == p;
 }
 
+// The GB18030 sequences of more than one byte that the codec reads as a character GBK writes in
+// one byte (the euro sign's A2 E3): asked of the codec, character by character. Pairs are looked
+// up by their two bytes, being met at nearly every character of Chinese text.
+struct LongSingleWidth {
+    std::bitset<0x10000> pairs;
+    QList<QByteArray> longer;
+
+    bool contains(QByteArrayView sequence) const
+    {
+        if (sequence.size() == 2)
+            return pairs[uchar(sequence[0]) << 8 | uchar(sequence[1])];
+        return sequence.size() > 2 && std::find(longer.cbegin(), longer.cend(), sequence) != longer.cend();
+    }
+};
+
+LongSingleWidth longSingleWidth()
+{
+    LongSingleWidth sequences;
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        return sequences;
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        const QChar c{char16_t(u)};
+        if (PracticeText::characterWidth(c) != 1)
+            continue;
+        const QByteArray bytes = encoder.encode(QStringView(&c, 1));
+        if (bytes.size() == 2)
+            sequences.pairs.set(uchar(bytes[0]) << 8 | uchar(bytes[1]));
+        else if (bytes.size() > 2)
+            sequences.longer.append(bytes);
+    }
+    return sequences;
+}
+
 }  // namespace
 
 qsizetype gb18030CompletePrefix(QByteArrayView bytes)
@@ -103,8 +147,9 @@ qsizetype utf8CompletePrefix(QByteArrayView bytes)
     return n;
 }
 
-TextDecoder::TextDecoder(Encoding force)
+TextDecoder::TextDecoder(Encoding force, Wanted wanted)
     : m_encoding(Encoding::Unknown)
+    , m_wanted(wanted)
 {
     if (force != Encoding::Unknown)
         start(force);
@@ -138,7 +183,7 @@ void TextDecoder::start(Encoding encoding)
     }
 }
 
-std::optional<QString> TextDecoder::decode(QByteArrayView bytes)
+std::optional<QStringView> TextDecoder::decode(QByteArrayView bytes)
 {
     QByteArrayView input = bytes;
     if (m_encoding == Encoding::Unknown || !m_pending.isEmpty()) {
@@ -146,7 +191,6 @@ std::optional<QString> TextDecoder::decode(QByteArrayView bytes)
         input = m_pending;
     }
 
-    QString text;
     if (m_encoding == Encoding::Unknown) {
         if (startsWith(input, utf8Mark)) {
             start(Encoding::Utf8);
@@ -158,55 +202,112 @@ std::optional<QString> TextDecoder::decode(QByteArrayView bytes)
             start(Encoding::Utf16BE);
             input = input.sliced(utf16BEMark.size());
         } else if (input.size() < utf8Mark.size() && utf8Mark.startsWith(input)) {
-            return QString();  // could still become a UTF-8 mark
+            return QStringView();  // could still become a UTF-8 mark
         } else if (input.size() < 2 && (input == utf16LEMark.first(1) || input == utf16BEMark.first(1))) {
-            return QString();  // could still become a UTF-16 mark
+            return QStringView();  // could still become a UTF-16 mark
         } else {
             start(Encoding::Utf8);
             m_guessed = true;
         }
     }
 
-    if (m_encoding == Encoding::Gb18030) {
-        text = decodeWhole(input, gb18030CompletePrefix);
-    } else if (m_encoding == Encoding::Utf8) {
-        text = decodeWhole(input, utf8CompletePrefix);
+    if (m_encoding == Encoding::Gb18030)
+        return decodeWhole(input, gb18030CompletePrefix);
+    if (m_encoding == Encoding::Utf8) {
+        const QStringView text = decodeWhole(input, utf8CompletePrefix);
         if (m_guessed && m_decoder.hasError())
             return std::nullopt;
-    } else {
-        text = m_decoder.decode(input);
-        m_pending.clear();
+        return text;
     }
+    // The UTF-16 codecs keep an odd byte for the next piece themselves.
+    const QStringView text = decodeToText(input);
+    keepPending(input, input.size());
     return text;
 }
 
-QString TextDecoder::decodeWhole(QByteArrayView input, qsizetype (*completePrefix)(QByteArrayView))
+QStringView TextDecoder::decodeWhole(QByteArrayView input, qsizetype (*completePrefix)(QByteArrayView))
 {
     // Qt's codecs don't carry an invalid sequence across two calls the way they decode it within
     // one (the ICU-backed GBK codec even loses its state), so they are only ever given whole
     // characters and the rest waits for the next chunk.
     const qsizetype whole = completePrefix(input);
     QByteArrayView chunk = input.first(whole);
-    QByteArray withEuro;
-    if (m_encoding == Encoding::Gb18030) {
-        // Code page 936 writes the euro sign as the single byte 0x80, which GB18030 leaves out (it
-        // has the sign at A2 E3); a 0x80 that is not the second byte of a pair is that sign.
-        qsizetype copied = 0;
-        for (qsizetype p = chunk.indexOf('\x80'); p >= 0; p = chunk.indexOf('\x80', p + 1)) {
-            if (beginsCharacter(chunk, p)) {
-                withEuro.append(chunk.sliced(copied, p - copied)).append("\xA2\xE3");
-                copied = p + 1;
-            }
-        }
-        if (copied > 0)
-            chunk = withEuro.append(chunk.sliced(copied));
-    }
-    const QString text = m_decoder.decode(chunk);
-    m_pending = input.sliced(whole).toByteArray();
+    if (m_encoding == Encoding::Gb18030)
+        chunk = m_wanted == Wanted::SingleByte ? singleByteCharacters(chunk) : withEuroSigns(chunk);
+    const QStringView text = decodeToText(chunk);
+    keepPending(input, whole);
     return text;
 }
 
-std::optional<QString> TextDecoder::finish()
+QByteArrayView TextDecoder::withEuroSigns(QByteArrayView chunk)
+{
+    // Code page 936 writes the euro sign as the single byte 0x80, which GB18030 leaves out (it
+    // has the sign at A2 E3); a 0x80 that is not the second byte of a pair is that sign.
+    qsizetype copied = 0;
+    for (qsizetype p = chunk.indexOf('\x80'); p >= 0; p = chunk.indexOf('\x80', p + 1)) {
+        if (!beginsCharacter(chunk, p))
+            continue;
+        if (copied == 0)
+            m_bytes.resize(0);
+        m_bytes.append(chunk.sliced(copied, p - copied)).append(euroInGb18030);
+        copied = p + 1;
+    }
+    if (copied == 0)
+        return chunk;
+    return m_bytes.append(chunk.sliced(copied));
+}
+
+QByteArrayView TextDecoder::singleByteCharacters(QByteArrayView chunk)
+{
+    // Of GB18030 text, the characters GBK writes in one byte are the single bytes, the lone 0x80
+    // (the euro sign, as above), and the few longer sequences the codec reads as one of them.
+    // Only those reach the codec: decoding the rest would cost the most, to be dropped.
+    static const LongSingleWidth longSequences = longSingleWidth();
+    // At most twice as long: a lone 0x80 becomes two bytes.
+    m_bytes.resize(2 * chunk.size());
+    char* out = m_bytes.data();
+    const char* in = chunk.data();
+    for (qsizetype i = 0; i < chunk.size();) {
+        const uchar b = uchar(in[i]);
+        if (b < 0x80) {
+            *out++ = char(b);
+            ++i;
+            continue;
+        }
+        if (b == 0x80) {
+            out = std::copy(euroInGb18030.begin(), euroInGb18030.end(), out);
+            ++i;
+            continue;
+        }
+        const QByteArrayView character = chunk.sliced(i, characterLength(chunk, i));
+        if (longSequences.contains(character))
+            out = std::copy(character.begin(), character.end(), out);
+        i += character.size();
+    }
+    m_bytes.resize(out - m_bytes.constData());
+    return m_bytes;
+}
+
+QStringView TextDecoder::decodeToText(QByteArrayView bytes)
+{
+    // Shrinking a string keeps its capacity: the buffer grows to the largest piece and stays.
+    m_text.resize(m_decoder.requiredSpace(bytes.size()));
+    const QChar* end = m_decoder.appendToBuffer(m_text.data(), bytes);
+    m_text.resize(end - m_text.constData());
+    return m_text;
+}
+
+void TextDecoder::keepPending(QByteArrayView input, qsizetype used)
+{
+    if (input.data() == m_pending.constData()) {
+        m_pending.remove(0, used);
+        return;
+    }
+    m_pending.resize(0);
+    m_pending.append(input.sliced(used));
+}
+
+std::optional<QStringView> TextDecoder::finish()
 {
     // A file shorter than a byte-order mark still has its text.
     if (m_encoding == Encoding::Unknown && !m_pending.isEmpty()) {
@@ -215,6 +316,6 @@ std::optional<QString> TextDecoder::finish()
         const QByteArray rest = std::exchange(m_pending, {});
         return decode(rest);
     }
-    m_pending.clear();
-    return QString();
+    m_pending.resize(0);
+    return QStringView();
 }

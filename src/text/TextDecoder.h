@@ -22,16 +22,23 @@ public:
         Gb18030,
     };
 
-    // force: decode as this encoding from the first byte (a byte-order mark is still skipped).
-    explicit TextDecoder(Encoding force = Encoding::Unknown);
+    enum class Wanted {
+        All,
+        // Only the characters that GBK writes in one byte (what English keeps): GB18030 text is
+        // then only decoded where it can hold one, and the other characters are left out.
+        SingleByte,
+    };
 
-    // The text of the next bytes, as far as whole characters go; the rest waits for more.
-    // After a nullopt the bytes were not UTF-8 after all: decode the file again from its start
-    // with a decoder forced to Gb18030.
-    std::optional<QString> decode(QByteArrayView bytes);
+    // force: decode as this encoding from the first byte (a byte-order mark is still skipped).
+    explicit TextDecoder(Encoding force = Encoding::Unknown, Wanted wanted = Wanted::All);
+
+    // The text of the next bytes, as far as whole characters go; the rest waits for more. The
+    // text is the decoder's own, valid until the next call. After a nullopt the bytes were not
+    // UTF-8 after all: decode the file again from its start with a decoder forced to Gb18030.
+    std::optional<QStringView> decode(QByteArrayView bytes);
     // End of file: what is left over is an incomplete character and is dropped. nullopt as for
     // decode().
-    std::optional<QString> finish();
+    std::optional<QStringView> finish();
 
     Encoding encoding() const { return m_encoding; }
     // False where this Qt has no GB18030 codec (built without ICU).
@@ -39,12 +46,20 @@ public:
 
 private:
     void start(Encoding encoding);
-    QString decodeWhole(QByteArrayView bytes, qsizetype (*completePrefix)(QByteArrayView));
+    QStringView decodeWhole(QByteArrayView input, qsizetype (*completePrefix)(QByteArrayView));
+    QByteArrayView withEuroSigns(QByteArrayView chunk);
+    QByteArrayView singleByteCharacters(QByteArrayView chunk);
+    QStringView decodeToText(QByteArrayView bytes);
+    void keepPending(QByteArrayView input, qsizetype used);
 
     Encoding m_encoding;
+    Wanted m_wanted;
     bool m_guessed = false;  // UTF-8 by guess, not by mark: may still turn out to be GB18030
     QByteArray m_pending;    // bytes not yet decodable: a partial mark or a partial character
     QStringDecoder m_decoder;
+    // Kept from piece to piece, so that a long file is read without allocating for each piece.
+    QString m_text;
+    QByteArray m_bytes;  // a piece as the codec is given it, where it differs from the file's
 };
 
 // The length of the longest prefix of `bytes` that ends between two GB18030 characters, when

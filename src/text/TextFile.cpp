@@ -59,7 +59,7 @@ private:
 }  // namespace
 
 TextReader::TextReader(PracticeText::Mode mode, qsizetype limit, TextDecoder::Encoding force)
-    : m_decoder(force)
+    : m_decoder(force, mode == PracticeText::Mode::English ? TextDecoder::Wanted::SingleByte : TextDecoder::Wanted::All)
     , m_collector(mode, limit)
 {
 }
@@ -93,7 +93,7 @@ void TextReader::split(QStringView text)
 
 TextReader::Status TextReader::feed(QByteArrayView bytes)
 {
-    const std::optional<QString> text = m_decoder.decode(bytes);
+    const std::optional<QStringView> text = m_decoder.decode(bytes);
     if (!text)
         return Status::NotUtf8;
     split(*text);
@@ -102,7 +102,7 @@ TextReader::Status TextReader::feed(QByteArrayView bytes)
 
 TextReader::Status TextReader::finish()
 {
-    const std::optional<QString> text = m_decoder.finish();
+    const std::optional<QStringView> text = m_decoder.finish();
     if (!text)
         return Status::NotUtf8;
     split(*text);
