@@ -11,6 +11,7 @@
 LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     : QWidget(parent)
     , m_font(font)
+    , m_columnWidth(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')))
     , m_checker(*this, run)
 {
     setObjectName(QStringLiteral("lineGrid"));
@@ -71,7 +72,7 @@ LineBox* LineGrid::makeLine(bool typing, int index)
     // Screen readers say which line is which, counting from 1 as people do.
     box->setAccessibleName(typing ? QStringLiteral("输入行 %1").arg(index + 1)
                                   : QStringLiteral("参考行 %1").arg(index + 1));
-    box->setColumnWidth(QFontMetricsF(m_font).horizontalAdvance(QLatin1Char(' ')));
+    box->setColumnWidth(m_columnWidth);
     box->hide();
     // Reference lines are never edited by the user; typing lines open one by one during a run.
     box->setLocked(true);

@@ -157,8 +157,9 @@ void QtWindowServices::restrictFrame(QWidget* window, bool maximise)
     // Qt asks for move and resize whenever a window has a caption; the window manager is told here
     // that it may do neither, nor minimise or close it, and that it draws only a caption bar and a
     // border (_MOTIF_WM_HINTS, which X11 window managers read).
+    // Only on X11 itself: other platforms (offscreen, VNC) may answer for X11 without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
         return;
     xcb_connection_t* connection = x11->connection();
     static constexpr char name[] = "_MOTIF_WM_HINTS";

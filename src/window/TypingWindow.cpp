@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -60,6 +61,10 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     else
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(applicationTitle());
+    // The screen the window is laid out for, known from the start: until the window exists, every
+    // font measurement of its widgets would otherwise look for the screen under it anew.
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        setScreen(primary);
 
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("clientArea"));
@@ -178,8 +183,10 @@ void TypingWindow::setUpTitle()
     font.setPointSize(m_titleFace->font().pointSize());
     m_titleShadow->setFont(font);
     m_titleHighlight->setFont(font);
-    for (QLabel* label : {m_titleHighlight, m_titleShadow, m_titleFace})
-        label->adjustSize();
+    // One text in one font: measured once, at this size a cost worth saving.
+    m_titleFace->adjustSize();
+    m_titleShadow->resize(m_titleFace->size());
+    m_titleHighlight->resize(m_titleFace->size());
 }
 
 void TypingWindow::layOut(QSize outer, QMargins frame)

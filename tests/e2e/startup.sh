@@ -16,4 +16,16 @@ echo "window $win: ${width}x${height}"
 focus_window "$win"
 xdotool key alt+x
 wait_for_exit 10 || fail "Alt+X did not end the program"
-echo "PASS: window covers the screen width and Alt+X ends the program"
+
+# Platforms without a window system (offscreen, VNC) answer some X11 questions without an X
+# connection: the program still comes up there and runs until it is ended.
+for platform in offscreen minimal; do
+    QT_QPA_PLATFORM=$platform "$program" >"$E2E_TMP/$platform.log" 2>&1 &
+    PROGRAM_PID=$!
+    sleep 2
+    kill -0 "$PROGRAM_PID" 2>/dev/null || { wait "$PROGRAM_PID" || true; cat "$E2E_TMP/$platform.log" >&2; fail "the program ended by itself on the $platform platform"; }
+    kill "$PROGRAM_PID"
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    PROGRAM_PID=
+done
+echo "PASS: window covers the screen width, Alt+X ends the program, and it runs on offscreen and minimal"
