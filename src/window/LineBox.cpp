@@ -87,7 +87,11 @@ LineBox::LineBox(int index, QWidget* parent)
     : QTextEdit(parent)
     , m_index(index)
 {
-    setLineWrapMode(QTextEdit::NoWrap);
+    // One line that never wraps, laid out on a page as wide as the box (see resizeEvent): on a page
+    // of no width, as QTextEdit gives an unwrapped line, Qt finds the line too wide and lays it out
+    // two more times on every keystroke.
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
@@ -458,6 +462,12 @@ void LineBox::focusOutEvent(QFocusEvent* event)
     // Without this, a line that loses the focus during its own keystroke keeps a caret drawn.
     setCursorWidth(0);
     QTextEdit::focusOutEvent(event);
+}
+
+void LineBox::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    setLineWrapColumnOrWidth(viewport()->width());
 }
 
 void LineBox::wheelEvent(QWheelEvent* event)
