@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QRawFont>
 #include <QTextDocument>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,28 @@ namespace {
 
 // What practice texts are made of, as far as widths go: the ASCII characters proportional fonts
 // draw narrowest and widest (a font that gives these one width gives them all one), an ideograph,
-// and the full-width punctuation that fonts which fail draw at half width. Few, because each is a
-// glyph read from a large font file at every start.
+// and the full-width punctuation that fonts which fail draw at half width.
 const QString singleWidthTest = QStringLiteral(" .iIl|MWm@");
 const QString doubleWidthTest = QStringLiteral("中，。“”‘’…—　");
+
+// The advance widths of glyphs in font units, from the font's horizontal metrics ('hhea' and
+// 'hmtx'); empty where the font has no such tables.
+QList<int> designAdvances(const QRawFont& raw, const QList<quint32>& glyphs)
+{
+    const QByteArray header = raw.fontTable("hhea");
+    const QByteArray metrics = raw.fontTable("hmtx");
+    if (header.size() < 36)
+        return {};
+    // Glyphs past the last full entry share its advance.
+    const quint16 fullEntries = qFromBigEndian<quint16>(header.constData() + 34);
+    if (fullEntries == 0 || metrics.size() < 4 * qsizetype(fullEntries))
+        return {};
+    QList<int> advances;
+    advances.reserve(glyphs.size());
+    for (const quint32 glyph : glyphs)
+        advances.append(qFromBigEndian<quint16>(metrics.constData() + 4 * std::min<quint32>(glyph, fullEntries - 1)));
+    return advances;
+}
 
 struct Candidate {
     QFont font;
@@ -64,19 +83,29 @@ QFont make(const QString& family, int pixelSize)
 
 Measure measure(const QFont& font, qreal columnWidth, int lineHeight)
 {
-    // Design advances, read from the font's tables: hinting glyphs to learn their widths would read
-    // the glyph programs of a large CJK font file at every start, for characters an English run
-    // never shows.
-    QFont unhinted = font;
-    unhinted.setHintingPreference(QFont::PreferNoHinting);
-    const QRawFont raw = QRawFont::fromFont(unhinted);
+    // Design advances, read from the font's metrics table through the lines' own font engine:
+    // asking the engine for advances would load and hint each glyph, reading the glyph programs of
+    // a large CJK font file at every start for characters an English run never shows.
+    const QRawFont raw = QRawFont::fromFont(font);
+    const qreal scale = raw.unitsPerEm() > 0 ? raw.pixelSize() / raw.unitsPerEm() : 0;
     const auto advances = [&](const QString& text) {
         const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        const QList<int> units = designAdvances(raw, glyphs);
         QList<qreal> widths;
-        for (const QPointF& advance : raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics))
-            widths.append(advance.x());
+        if (units.size() == glyphs.size() && scale > 0) {
+            for (const int advance : units)
+                widths.append(advance * scale);
+        } else {
+            // No metrics table (a bitmap or Type 1 font): the engine's advances, unhinted.
+            QFont unhinted = font;
+            unhinted.setHintingPreference(QFont::PreferNoHinting);
+            const QRawFont plain = QRawFont::fromFont(unhinted);
+            for (const QPointF& advance :
+                 plain.advancesForGlyphIndexes(plain.glyphIndexesForString(text), QRawFont::UseDesignMetrics))
+                widths.append(advance.x());
+        }
         // A character the font lacks is drawn by another font, of another width as far as it goes.
-        for (qsizetype k = 0; k < glyphs.size(); ++k) {
+        for (qsizetype k = 0; k < glyphs.size() && k < widths.size(); ++k) {
             if (glyphs[k] == 0)
                 widths[k] = -1;
         }
