@@ -1,7 +1,9 @@
 // Start-up and memory of the program beside the floor (a bare Qt window of the same shape), in the
 // X server of DISPLAY: each is started in turn, several times, alternating; the time is from the
 // fork to the window's mapping (seen from outside, as an X event), the memory the resident size a
-// second later. Prints medians and the ratios to the floor.
+// second later. Prints medians, the ratios to the floor, and the spread of the ratio from one pair
+// of runs to the next (the middle half of them), which on a busy machine is wider than the
+// differences it is asked to show.
 //   bench_startup PROGRAM FLOOR [RUNS]
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -73,6 +76,16 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The first and third quartiles of program[i] / floor[i].
+std::pair<double, double> ratioQuartiles(const std::vector<double>& program, const std::vector<double>& floor)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < program.size(); ++i)
+        ratios.push_back(program[i] / floor[i]);
+    std::sort(ratios.begin(), ratios.end());
+    return {ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4]};
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -92,6 +105,9 @@ int main(int argc, char* argv[])
     xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
 
+    // A first pair to warm the caches, not counted.
+    startOnce(x, argv[2]);
+    startOnce(x, argv[1]);
     std::vector<double> programMs, floorMs, programMiB, floorMiB;
     for (int i = 0; i < runs; ++i) {
         // Alternating, so that whatever else the machine does weighs on both alike.
@@ -106,10 +122,12 @@ int main(int argc, char* argv[])
 
     std::printf("screen %dx%d, median of %d runs each, alternating\n", screen->width_in_pixels,
                 screen->height_in_pixels, runs);
-    std::printf("%-34s %10s %10s %8s %8s\n", "", "program", "floor", "ratio", "goal");
-    std::printf("%-34s %7.1f ms %7.1f ms %8.2f %8s\n", "start-up to the window mapped", median(programMs),
-                median(floorMs), median(programMs) / median(floorMs), "1.05");
-    std::printf("%-34s %6.1f MiB %6.1f MiB %8.2f %8s\n", "resident memory, window shown", median(programMiB),
-                median(floorMiB), median(programMiB) / median(floorMiB), "1.10");
+    std::printf("%-34s %10s %10s %8s %8s %14s\n", "", "program", "floor", "ratio", "goal", "pairs' spread");
+    const auto [timeLow, timeHigh] = ratioQuartiles(programMs, floorMs);
+    std::printf("%-34s %7.1f ms %7.1f ms %8.2f %8s %7.2f–%.2f\n", "start-up to the window mapped", median(programMs),
+                median(floorMs), median(programMs) / median(floorMs), "1.05", timeLow, timeHigh);
+    const auto [memoryLow, memoryHigh] = ratioQuartiles(programMiB, floorMiB);
+    std::printf("%-34s %6.1f MiB %6.1f MiB %8.2f %8s %7.2f–%.2f\n", "resident memory, window shown", median(programMiB),
+                median(floorMiB), median(programMiB) / median(floorMiB), "1.10", memoryLow, memoryHigh);
     return 0;
 }

@@ -28,7 +28,7 @@ for size in 1024x768 1920x1080; do
     echo
     echo "## Start-up and memory beside the floor, $size (bench_startup, X server without a window manager)"
     start_x "$size"
-    "$build/bin/bench_startup" "$build/bin/clavorin" "$build/bin/clavorin_floor" 9 2>/dev/null
+    "$build/bin/bench_startup" "$build/bin/clavorin" "$build/bin/clavorin_floor" 15 2>/dev/null
 done
 echo
 echo "## Processor time of a run with nobody typing, from outside (bench/idle.sh, 1920x1080)"
