@@ -116,6 +116,29 @@ void TestWindow::title()
     QVERIFY(children.indexOf(highlight) < children.indexOf(shadow));
     QVERIFY(children.indexOf(shadow) < children.indexOf(face));
     QVERIFY(children.indexOf(face) < children.indexOf(window.grid()));
+
+    // The layers share what they draw: each still draws exactly what a plain label of its text,
+    // font and colour draws, also once the font has changed under them.
+    for (const int points : {76, 100}) {
+        for (QLabel* layer : {highlight, shadow, face}) {
+            QFont font = layer->font();
+            font.setPointSize(points);
+            layer->setFont(font);
+            layer->adjustSize();
+        }
+        for (QLabel* layer : {highlight, shadow, face}) {
+            QLabel plain(layer->text());
+            plain.setFont(layer->font());
+            QPalette colours = layer->palette();
+            // All of it, also what the layer takes from the window.
+            colours.setColor(QPalette::Window, colours.color(QPalette::Window));
+            colours.setColor(QPalette::WindowText, colours.color(QPalette::WindowText));
+            plain.setPalette(colours);
+            plain.resize(layer->size());
+            QCOMPARE(layer->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                     plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
 }
 
 void TestWindow::menu()

@@ -5,6 +5,7 @@
 #include "window/HelpText.h"
 #include "window/LineFont.h"
 #include "window/MenuBar.h"
+#include "window/TitleLayer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -29,16 +31,6 @@ QString sampleFolder()
     const QDir programFolder(QCoreApplication::applicationDirPath());
     const QString installed = programFolder.absoluteFilePath(QStringLiteral("../share/clavorin/examples"));
     return QDir(installed).exists() ? QDir::cleanPath(installed) : programFolder.path();
-}
-
-QLabel* makeTitleLabel(QWidget* parent, const QString& name, const QColor& color)
-{
-    auto* label = new QLabel(applicationTitle(), parent);
-    label->setObjectName(name);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    return label;
 }
 
 }  // namespace
@@ -76,9 +68,13 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
 
     // In this order, so that the blue face is drawn above the black shadow, the shadow above the
     // white highlight, and the grid of lines, made last, above all three.
-    m_titleHighlight = makeTitleLabel(m_client, QStringLiteral("titleHighlight"), Qt::white);
-    m_titleShadow = makeTitleLabel(m_client, QStringLiteral("titleShadow"), Qt::black);
-    m_titleFace = makeTitleLabel(m_client, QStringLiteral("titleFace"), Qt::blue);
+    const auto title = std::make_shared<TitleLayer::Shared>();
+    m_titleHighlight = new TitleLayer(applicationTitle(), Qt::white, title, m_client);
+    m_titleHighlight->setObjectName(QStringLiteral("titleHighlight"));
+    m_titleShadow = new TitleLayer(applicationTitle(), Qt::black, title, m_client);
+    m_titleShadow->setObjectName(QStringLiteral("titleShadow"));
+    m_titleFace = new TitleLayer(applicationTitle(), Qt::blue, title, m_client);
+    m_titleFace->setObjectName(QStringLiteral("titleFace"));
     if (!font.aligned) {
         // Said once, where the first text will cover it.
         m_fontNotice = new QLabel(QStringLiteral("没有找到能让中英文各列对齐的字体，现用“%1”，个别字符可能错位。"
