@@ -240,7 +240,7 @@ void TestWindow::lineFontAlignsColumns()
     const QString mixed = QStringLiteral("Ab中文，x“y”…—1　2\t3。\t\t€\t中");
     LineBox* reference = f.reference(1);
     LineBox* typing = f.typing(1);
-    reference->setText(mixed);
+    f.grid().showText({QString(), mixed});
     typing->setText(mixed);
     int columns = 0;
     for (int k = 0; k <= mixed.size(); ++k) {

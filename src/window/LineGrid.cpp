@@ -11,7 +11,6 @@
 LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     : QWidget(parent)
     , m_font(font)
-    , m_columnWidth(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')))
     , m_checker(*this, run)
 {
     setObjectName(QStringLiteral("lineGrid"));
@@ -72,7 +71,8 @@ LineBox* LineGrid::makeLine(bool typing, int index)
     // Screen readers say which line is which, counting from 1 as people do.
     box->setAccessibleName(typing ? QStringLiteral("输入行 %1").arg(index + 1)
                                   : QStringLiteral("参考行 %1").arg(index + 1));
-    box->setColumnWidth(m_columnWidth);
+    if (m_columnWidth > 0)
+        box->setColumnWidth(m_columnWidth);
     box->hide();
     // Reference lines are never edited by the user; typing lines open one by one during a run.
     box->setLocked(true);
@@ -115,6 +115,15 @@ void LineGrid::connectLine(LineBox* box, bool typing)
 void LineGrid::showText(const QStringList& lines)
 {
     hideWidthHint();
+    if (m_columnWidth == 0) {
+        // Measured with the first text: it hints a glyph of the line font, which a grid without
+        // text has no use for at start-up.
+        m_columnWidth = QFontMetricsF(m_font).horizontalAdvance(QLatin1Char(' '));
+        for (int i = 0; i < capacity(); ++i) {
+            m_referenceLines[i]->setColumnWidth(m_columnWidth);
+            m_typingLines[i]->setColumnWidth(m_columnWidth);
+        }
+    }
     for (int i = 0; i < capacity(); ++i) {
         m_referenceLines[i]->setText({});
         m_typingLines[i]->setText({});

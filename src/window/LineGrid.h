@@ -63,7 +63,7 @@ private:
     void moveCaretToEnd(int i) override;
 
     QFont m_font;
-    qreal m_columnWidth;  // of a single-byte character in m_font
+    qreal m_columnWidth = 0;  // of a single-byte character in m_font; 0 until the first text
     QVector<LineBox*> m_referenceLines;
     QVector<LineBox*> m_typingLines;
     int m_columns = 0;
