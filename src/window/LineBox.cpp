@@ -87,15 +87,14 @@ LineBox::LineBox(int index, QWidget* parent)
     : QTextEdit(parent)
     , m_index(index)
 {
-    // One line that never wraps, laid out on a page as wide as the box (see resizeEvent): on a page
-    // of no width, as QTextEdit gives an unwrapped line, Qt finds the line too wide and lays it out
-    // two more times on every keystroke.
-    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    // Set up before it is laid out: a document without a page skips its layout, and the wrap mode,
+    // set last, gives it one, instead of a layout of the empty line after each setting.
+    document()->setPageSize(QSizeF(0, 0));
+    document()->setDocumentMargin(0);
     setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
-    document()->setDocumentMargin(0);
     // Every colouring would otherwise be an undo step, and undo could bring back checked text.
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
@@ -108,6 +107,10 @@ LineBox::LineBox(int index, QWidget* parent)
     // The line's glyphs stay shaped between layouts: colouring, the caret and painting all measure
     // the line, and would each shape it anew, at a cost that grows with its length.
     document()->firstBlock().layout()->setCacheEnabled(true);
+    // One line that never wraps, laid out on a page as wide as the box (see resizeEvent): on a page
+    // of no width, as QTextEdit gives an unwrapped line, Qt finds the line too wide and lays it out
+    // two more times on every keystroke.
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
     connect(this, &QTextEdit::textChanged, this, &LineBox::onTextChanged);
 }
 
