@@ -14,8 +14,12 @@ LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     , m_checker(*this, run)
 {
     setObjectName(QStringLiteral("lineGrid"));
-    // Once for all the lines, which take it from here.
+    // Once for all the lines, which take it from here, and the reference lines' grey with it.
     setFont(m_font);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, windowGrey);
+    colours.setColor(QPalette::Window, windowGrey);
+    setPalette(colours);
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("widthHint"));
@@ -82,7 +86,6 @@ LineBox* LineGrid::makeLine(bool typing, int index)
         // Input goes only at the end of the line, also while a mouse button is held in it.
         box->setMousePlacesCaret(false);
     } else {
-        box->setBackColor(windowGrey);
         box->setFocusPolicy(Qt::ClickFocus);
     }
     connectLine(box, typing);
