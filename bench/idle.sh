@@ -40,12 +40,6 @@ measure() {
     awk -v ns=$((after - before)) -v s="$seconds" 'BEGIN { printf "%.3f", ns / (s * 1e9) * 100 }'
 }
 
-stop_program() {
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-    PROGRAM_PID=
-}
-
 start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"

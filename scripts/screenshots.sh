@@ -24,12 +24,8 @@ shoot() {
     xdotool type --delay 80 "。如今我已经"
     sleep 0.5
     import -window root "$out/$name"
-    kill "$PROGRAM_PID"
-    wait "$PROGRAM_PID" 2>/dev/null || true
-    PROGRAM_PID=
-    kill "$XVFB_PID"
-    wait "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=
+    stop_program
+    stop_x
 }
 
 # A Chinese line typed with the input method in half-width punctuation mode: once stopped after the
@@ -52,12 +48,8 @@ width_mistake() {
     done
     sleep 0.5
     import -silent -window root -crop 400x80+0+20 +repage "$out/$name"
-    kill "$PROGRAM_PID"
-    wait "$PROGRAM_PID" 2>/dev/null || true
-    PROGRAM_PID=
-    kill "$XVFB_PID"
-    wait "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=
+    stop_program
+    stop_x
 }
 
 shoot 1024x768 1 chinese-run-1x.png

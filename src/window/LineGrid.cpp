@@ -174,19 +174,20 @@ void LineGrid::focusTyping(int i)
 
 QStringList LineGrid::referenceTexts() const
 {
-    QStringList texts;
-    texts.reserve(m_inPlay);
-    for (int i = 0; i < m_inPlay; ++i)
-        texts << m_referenceLines[i]->text();
-    return texts;
+    return textsInPlay(m_referenceLines);
 }
 
 QStringList LineGrid::typedTexts() const
 {
+    return textsInPlay(m_typingLines);
+}
+
+QStringList LineGrid::textsInPlay(const QVector<LineBox*>& lines) const
+{
     QStringList texts;
     texts.reserve(m_inPlay);
     for (int i = 0; i < m_inPlay; ++i)
-        texts << m_typingLines[i]->text();
+        texts << lines[i]->text();
     return texts;
 }
 

@@ -62,6 +62,8 @@ private:
     void colourTyped(int i, const CheckedRun& run) override;
     void moveCaretToEnd(int i) override;
 
+    QStringList textsInPlay(const QVector<LineBox*>& lines) const;
+
     QFont m_font;
     qreal m_columnWidth = 0;  // of a single-byte character in m_font; 0 until the first text
     QVector<LineBox*> m_referenceLines;

@@ -19,25 +19,14 @@ def program():
     sys.exit("atspi: the program is not on the accessibility bus")
 
 
-def find(node, name):
+def find(node, matches):
+    """The first node of the tree under node (itself included) that matches, or None."""
     if node is None:
         return None
-    if node.name == name:
+    if matches(node):
         return node
     for child in node:
-        found = find(child, name)
-        if found is not None:
-            return found
-    return None
-
-
-def find_role(node, role):
-    if node is None:
-        return None
-    if node.getRole() == role:
-        return node
-    for child in node:
-        found = find_role(child, role)
+        found = find(child, matches)
         if found is not None:
             return found
     return None
@@ -60,13 +49,13 @@ def main(argv):
     command, names = argv[1], argv[2:]
     app = program()
     if command == "extents":
-        node = find(app, names[0])
+        node = find(app, lambda n: n.name == names[0])
         if node is None:
             sys.exit(f"atspi: nothing is called {names[0]}")
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print(box.x, box.y, box.width, box.height)
     elif command == "menu":
-        bar = find_role(app, pyatspi.ROLE_MENU_BAR)
+        bar = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_BAR)
         if bar is None:
             sys.exit("atspi: the program has no menu bar")
         for item in bar:

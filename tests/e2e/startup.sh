@@ -24,8 +24,6 @@ for platform in offscreen minimal; do
     PROGRAM_PID=$!
     sleep 2
     kill -0 "$PROGRAM_PID" 2>/dev/null || { wait "$PROGRAM_PID" || true; cat "$E2E_TMP/$platform.log" >&2; fail "the program ended by itself on the $platform platform"; }
-    kill "$PROGRAM_PID"
-    wait "$PROGRAM_PID" 2>/dev/null || true
-    PROGRAM_PID=
+    stop_program
 done
 echo "PASS: window covers the screen width, Alt+X ends the program, and it runs on offscreen and minimal"

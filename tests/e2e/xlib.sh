@@ -55,6 +55,18 @@ start_program() {
     PROGRAM_PID=$!
 }
 
+# stop_program, stop_x: end what start_program and start_x started, so that another can follow.
+stop_program() {
+    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -n "$PROGRAM_PID" ] && wait "$PROGRAM_PID" 2>/dev/null || true
+    PROGRAM_PID=
+}
+stop_x() {
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+}
+
 # wait_for_window REGEX: the id of the first visible window whose name matches.
 wait_for_window() {
     local i id
