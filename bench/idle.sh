@@ -3,13 +3,16 @@
 # server of DISPLAY: the program loads a sample text through its open dialog, Begin is pressed, and
 # after a few seconds to settle the time the process spends on a processor is read over SECONDS.
 # The floor (a bare Qt window whose one text box has the focus, its caret blinking) is measured the
-# same way in the same run.
-#   idle.sh PROGRAM FLOOR SAMPLE [SECONDS]
+# same way, alternating with the program, PAIRS times; a single pair moves by a fifth or more on a
+# virtual machine, so the medians are printed, and the ratio's range over the pairs.
+#   idle.sh PROGRAM FLOOR SAMPLE [SECONDS] [PAIRS]
 set -euo pipefail
-program=${1:?usage: idle.sh PROGRAM FLOOR SAMPLE [SECONDS]}
-floor=${2:?usage: idle.sh PROGRAM FLOOR SAMPLE [SECONDS]}
-sample=$(realpath "${3:?usage: idle.sh PROGRAM FLOOR SAMPLE [SECONDS]}")
-seconds=${4:-60}
+usage="usage: idle.sh PROGRAM FLOOR SAMPLE [SECONDS] [PAIRS]"
+program=${1:?$usage}
+floor=${2:?$usage}
+sample=$(realpath "${3:?$usage}")
+seconds=${4:-20}
+pairs=${5:-3}
 source "$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/xlib.sh"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORMTHEME=
 unset QT_QPA_PLATFORM
@@ -40,21 +43,31 @@ measure() {
     awk -v ns=$((after - before)) -v s="$seconds" 'BEGIN { printf "%.3f", ns / (s * 1e9) * 100 }'
 }
 
-start_program "$program"
-win=$(wait_for_window '^Clavorin$')
-focus_window "$win"
-open_file "$win" alt+e "$sample"
-xdotool key alt+b
-wait_for_caption "$win" "英文打字考试：正确数=0" >/dev/null
-ours=$(measure)
-stop_program
+# The median of its arguments.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
 
-start_program "$floor" caret
-win=$(wait_for_window '^Floor$')
-focus_window "$win"
-theirs=$(measure)
-stop_program
+ours=() theirs=() ratios=()
+for _ in $(seq "$pairs"); do
+    start_program "$program"
+    win=$(wait_for_window '^Clavorin$')
+    focus_window "$win"
+    open_file "$win" alt+e "$sample"
+    xdotool key alt+b
+    wait_for_caption "$win" "英文打字考试：正确数=0" >/dev/null
+    ours+=("$(measure)")
+    stop_program
 
-printf '%-34s %10s %10s %8s %8s\n' "" program floor ratio goal
-printf '%-34s %9s%% %9s%% %8s %8s\n' "a run with no typing, ${seconds} s" "$ours" "$theirs" \
-    "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')" 1.50
+    start_program "$floor" caret
+    win=$(wait_for_window '^Floor$')
+    focus_window "$win"
+    theirs+=("$(measure)")
+    stop_program
+    ratios+=("$(awk -v a="${ours[-1]}" -v b="${theirs[-1]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')")
+done
+
+sorted=$(printf '%s\n' "${ratios[@]}" | sort -g)
+printf '%-34s %10s %10s %8s %12s %8s\n' "" program floor ratio range goal
+printf '%-34s %9.3f%% %9.3f%% %8.2f %12s %8s\n' "a run with no typing, ${pairs} x ${seconds} s" "$(median "${ours[@]}")" \
+    "$(median "${theirs[@]}")" "$(median "${ratios[@]}")" "$(head -n1 <<<"$sorted")-$(tail -n1 <<<"$sorted")" 1.50

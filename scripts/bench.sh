@@ -31,8 +31,8 @@ for size in 1024x768 1920x1080; do
     "$build/bin/bench_startup" "$build/bin/clavorin" "$build/bin/clavorin_floor" 15 2>/dev/null
 done
 echo
-echo "## Processor time of a run with nobody typing, from outside (bench/idle.sh, 1920x1080)"
-"$root/bench/idle.sh" "$build/bin/clavorin" "$build/bin/clavorin_floor" "$root/examples/english-lighthouse.txt" 60
+echo "## Processor time of a run with nobody typing, from outside, alternating with the floor (bench/idle.sh, 1920x1080)"
+"$root/bench/idle.sh" "$build/bin/clavorin" "$build/bin/clavorin_floor" "$root/examples/english-lighthouse.txt" 20 5
 echo
 echo "## Typing on a full 1920 x 1080 grid (bench_typing, offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bin/bench_typing" 2>/dev/null
