@@ -1,13 +1,17 @@
 // The floor the start-up is measured against: a bare Qt window of the program's shape (a menu bar
 // of six commands, and a grey client area covered by as many line boxes as the grid holds), with
 // nothing else: no fonts chosen, no icon, no sound, no text. With "caret", the first line is shown
-// and has the focus, so that its caret blinks: the floor of an idle run.
+// and has the focus, so that its caret blinks: the floor of an idle run. With "tick", also a 100 ms
+// timer that writes the seconds gone into the caption, as a run's clock does: the floor of an idle
+// run that keeps its caption live.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -20,7 +24,8 @@ int main(int argc, char* argv[])
     auto* client = new QWidget(&window);
     window.setCentralWidget(client);
     const int rows = (screen.height() - window.menuBar()->sizeHint().height()) / 18;
-    const bool caret = argc > 1 && qstrcmp(argv[1], "caret") == 0;
+    const bool tick = argc > 1 && qstrcmp(argv[1], "tick") == 0;
+    const bool caret = tick || (argc > 1 && qstrcmp(argv[1], "caret") == 0);
     for (int row = 0; row < rows; ++row) {
         auto* line = new QTextEdit(client);
         line->setGeometry(0, 18 * row, screen.width(), 18);
@@ -32,6 +37,16 @@ int main(int argc, char* argv[])
             line->setFocus();
         else
             line->hide();
+    }
+    QTimer timer;
+    QElapsedTimer clock;
+    if (tick) {
+        clock.start();
+        QObject::connect(&timer, &QTimer::timeout, &window, [&] {
+            const qint64 seconds = clock.elapsed() / 1000;
+            window.setWindowTitle(QStringLiteral("Floor %1:%2").arg(seconds / 60).arg(seconds % 60));
+        });
+        timer.start(100);
     }
     window.setGeometry(screen);
     window.show();

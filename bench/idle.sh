@@ -4,7 +4,9 @@
 # after a few seconds to settle the time the process spends on a processor is read over SECONDS.
 # The floor (a bare Qt window whose one text box has the focus, its caret blinking) is measured the
 # same way, alternating with the program, PAIRS times; a single pair moves by a fifth or more on a
-# virtual machine, so the medians are printed, and the ratio's range over the pairs.
+# virtual machine, so the medians are printed, and the ratio's range over the pairs. The same floor
+# with a 100 ms timer writing its caption, as a run's clock does, is measured alongside: what the
+# bare toolkit spends on a live caption.
 #   idle.sh PROGRAM FLOOR SAMPLE [SECONDS] [PAIRS]
 set -euo pipefail
 usage="usage: idle.sh PROGRAM FLOOR SAMPLE [SECONDS] [PAIRS]"
@@ -48,7 +50,7 @@ median() {
     printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 
-ours=() theirs=() ratios=()
+ours=() theirs=() ticking=() ratios=()
 for _ in $(seq "$pairs"); do
     start_program "$program"
     win=$(wait_for_window '^Clavorin$')
@@ -64,6 +66,12 @@ for _ in $(seq "$pairs"); do
     focus_window "$win"
     theirs+=("$(measure)")
     stop_program
+
+    start_program "$floor" tick
+    win=$(wait_for_window '^Floor')
+    focus_window "$win"
+    ticking+=("$(measure)")
+    stop_program
     ratios+=("$(awk -v a="${ours[-1]}" -v b="${theirs[-1]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')")
 done
 
@@ -71,3 +79,5 @@ sorted=$(printf '%s\n' "${ratios[@]}" | sort -g)
 printf '%-34s %10s %10s %8s %12s %8s\n' "" program floor ratio range goal
 printf '%-34s %9.3f%% %9.3f%% %8.2f %12s %8s\n' "a run with no typing, ${pairs} x ${seconds} s" "$(median "${ours[@]}")" \
     "$(median "${theirs[@]}")" "$(median "${ratios[@]}")" "$(head -n1 <<<"$sorted")-$(tail -n1 <<<"$sorted")" 1.50
+printf '%-34s %10s %9.3f%% %8.2f\n' "  the floor with a 100 ms caption" "" "$(median "${ticking[@]}")" \
+    "$(awk -v a="$(median "${ticking[@]}")" -v b="$(median "${theirs[@]}")" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
