@@ -50,6 +50,23 @@ median() {
     printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 
+# ratio A B: A / B to two places.
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
+}
+
+# measure_floor MODE ARRAY: the floor started with MODE, focused, measured, and the figure added to
+# ARRAY (in this shell, so that a failure ends the script).
+measure_floor() {
+    local -n figures=$2
+    local win
+    start_program "$floor" "$1"
+    win=$(wait_for_window '^Floor')
+    focus_window "$win"
+    figures+=("$(measure)")
+    stop_program
+}
+
 ours=() theirs=() ticking=() ratios=()
 for _ in $(seq "$pairs"); do
     start_program "$program"
@@ -61,18 +78,9 @@ for _ in $(seq "$pairs"); do
     ours+=("$(measure)")
     stop_program
 
-    start_program "$floor" caret
-    win=$(wait_for_window '^Floor$')
-    focus_window "$win"
-    theirs+=("$(measure)")
-    stop_program
-
-    start_program "$floor" tick
-    win=$(wait_for_window '^Floor')
-    focus_window "$win"
-    ticking+=("$(measure)")
-    stop_program
-    ratios+=("$(awk -v a="${ours[-1]}" -v b="${theirs[-1]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')")
+    measure_floor caret theirs
+    measure_floor tick ticking
+    ratios+=("$(ratio "${ours[-1]}" "${theirs[-1]}")")
 done
 
 sorted=$(printf '%s\n' "${ratios[@]}" | sort -g)
@@ -80,4 +88,4 @@ printf '%-34s %10s %10s %8s %12s %8s\n' "" program floor ratio range goal
 printf '%-34s %9.3f%% %9.3f%% %8.2f %12s %8s\n' "a run with no typing, ${pairs} x ${seconds} s" "$(median "${ours[@]}")" \
     "$(median "${theirs[@]}")" "$(median "${ratios[@]}")" "$(head -n1 <<<"$sorted")-$(tail -n1 <<<"$sorted")" 1.50
 printf '%-34s %10s %9.3f%% %8.2f\n' "  the floor with a 100 ms caption" "" "$(median "${ticking[@]}")" \
-    "$(awk -v a="$(median "${ticking[@]}")" -v b="$(median "${theirs[@]}")" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+    "$(ratio "$(median "${ticking[@]}")" "$(median "${theirs[@]}")")"

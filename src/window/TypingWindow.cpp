@@ -69,12 +69,14 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     // In this order, so that the blue face is drawn above the black shadow, the shadow above the
     // white highlight, and the grid of lines, made last, above all three.
     const auto title = std::make_shared<TitleLayer::Shared>();
-    m_titleHighlight = new TitleLayer(applicationTitle(), Qt::white, title, m_client);
-    m_titleHighlight->setObjectName(QStringLiteral("titleHighlight"));
-    m_titleShadow = new TitleLayer(applicationTitle(), Qt::black, title, m_client);
-    m_titleShadow->setObjectName(QStringLiteral("titleShadow"));
-    m_titleFace = new TitleLayer(applicationTitle(), Qt::blue, title, m_client);
-    m_titleFace->setObjectName(QStringLiteral("titleFace"));
+    const auto titleLayer = [&](const QString& name, const QColor& colour) {
+        auto* layer = new TitleLayer(applicationTitle(), colour, title, m_client);
+        layer->setObjectName(name);
+        return layer;
+    };
+    m_titleHighlight = titleLayer(QStringLiteral("titleHighlight"), Qt::white);
+    m_titleShadow = titleLayer(QStringLiteral("titleShadow"), Qt::black);
+    m_titleFace = titleLayer(QStringLiteral("titleFace"), Qt::blue);
     if (!font.aligned) {
         // Said once, where the first text will cover it.
         m_fontNotice = new QLabel(QStringLiteral("没有找到能让中英文各列对齐的字体，现用“%1”，个别字符可能错位。"
