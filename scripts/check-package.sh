@@ -37,19 +37,24 @@ test -x /usr/bin/clavorin
 test -f /usr/share/applications/org.clavorin.clavorin.desktop
 test -f /usr/share/icons/hicolor/scalable/apps/org.clavorin.clavorin.svg
 test -f /usr/share/clavorin/examples/english-lighthouse.txt
-Xvfb :77 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-sleep 1
-DISPLAY=:77 clavorin >/tmp/clavorin.log 2>&1 &
-for i in $(seq 50); do
-    win=$(DISPLAY=:77 xdotool search --onlyvisible --name '^Clavorin$' 2>/dev/null | head -n1 || true)
+# A display chosen free by Xvfb itself, so that two runs on one machine don't collide.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>/tmp/display >/dev/null 2>&1 &
+for i in $(seq 600); do [ -s /tmp/display ] && break; sleep 0.1; done
+[ -s /tmp/display ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 /tmp/display)"
+clavorin >/tmp/clavorin.log 2>&1 &
+pid=$!
+win=
+for i in $(seq 600); do
+    win=$(xdotool search --onlyvisible --name '^Clavorin$' 2>/dev/null | head -n1 || true)
     [ -n "$win" ] && break
-    sleep 0.2
+    sleep 0.1
 done
 [ -n "$win" ] || { cat /tmp/clavorin.log; echo "FAIL: no window"; exit 1; }
-echo "window: $(DISPLAY=:77 xdotool getwindowgeometry "$win" | tr '\n' ' ')"
-DISPLAY=:77 xdotool mousemove 500 400 windowfocus "$win" key alt+x
-sleep 1
-if pgrep -x clavorin >/dev/null; then echo "FAIL: Alt+X did not end it"; exit 1; fi
+echo "window: $(xdotool getwindowgeometry "$win" | tr '\n' ' ')"
+xdotool mousemove 500 400 windowfocus --sync "$win" key alt+x
+for i in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "FAIL: Alt+X did not end it"; exit 1; fi
 echo "PASS: the package installs on a fresh Debian 12 and the program starts and ends"
 INNER
 chroot "$tree" bash /tmp/check.sh

@@ -3,9 +3,8 @@
 # lintian (informational tags are allowed).
 set -euo pipefail
 build=${1:?usage: debian_package.sh BUILD-FOLDER}
-for tool in cpack lintian dpkg-deb; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/tools.sh"
+require cpack lintian dpkg-deb
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; exit 1; }

@@ -133,8 +133,8 @@ void TestColumns::inTheWindow()
     QFETCH(QString, text);
     QFETCH(QStringList, steps);
     WindowFixture f;
-    f.load(qPrintable(action), text);
-    f.trigger("actionBegin");
+    QVERIFY(f.load(qPrintable(action), text));
+    QVERIFY(f.trigger("actionBegin"));
     for (const QString& step : steps) {
         const QString verb = step.section(QLatin1Char(':'), 0, 0);
         const QString arg = step.section(QLatin1Char(':'), 1);

@@ -119,7 +119,7 @@ void TestHostile::file()
         std::optional<AsNobody> nobody;
         if (kind == u"noread")
             nobody.emplace();
-        f.trigger(qPrintable(command));
+        QVERIFY(f.trigger(qPrintable(command)));
     }
     [[maybe_unused]] const long grewKiB = processStatusKiB("VmHWM:") - before;
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer keeps freed memory in quarantine
@@ -148,8 +148,8 @@ void TestHostile::file()
     }
 
     // Still usable: another text loads and a run checks what is typed.
-    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("actionBegin");
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
+    QVERIFY(f.trigger("actionBegin"));
     Input::type(QStringLiteral("ab"));
     QCOMPARE(f.typing(0)->text(), QStringLiteral("ab"));
     QCOMPARE(f.typing(0)->charColor(1), QColor(0, 255, 0));

@@ -20,11 +20,11 @@ struct SetUp {
 };
 
 const SetUp setUps[] = {
-    {"uming", QStringLiteral("*/uming.ttc"), QStringLiteral("AR PL UMing CN"), true},
+    {"uming", QStringLiteral("/*/uming.ttc"), QStringLiteral("AR PL UMing CN"), true},
     // Its em dash is proportional: the one character out of line.
-    {"noto", QStringLiteral("*/NotoSansCJK-Regular.ttc"), QStringLiteral("Noto Sans Mono CJK SC"), false},
+    {"noto", QStringLiteral("/*/NotoSansCJK-Regular.ttc"), QStringLiteral("Noto Sans Mono CJK SC"), false},
     // Its quotes and dash are half width.
-    {"wqy", QStringLiteral("*/wqy-zenhei.ttc"), QStringLiteral("WenQuanYi Zen Hei Mono"), false},
+    {"wqy", QStringLiteral("/*/wqy-zenhei.ttc"), QStringLiteral("WenQuanYi Zen Hei Mono"), false},
     {"none", QString(), QString(), false},
 };
 
@@ -39,10 +39,11 @@ const SetUp* currentSetUp()
 }
 
 // A fontconfig configuration that rejects every font file but DejaVu's and the set-up's own
-// (rejecting by extension: a rejected folder would hide the accepted files in it).
+// (rejecting by extension: a rejected folder would hide the accepted files in it). Every glob is
+// absolute: newer fontconfig reads a relative one against the current folder.
 void useFonts(const SetUp& setUp, const QString& folder)
 {
-    QString accept = QStringLiteral("<glob>*/dejavu/*</glob>");
+    QString accept = QStringLiteral("<glob>/*/dejavu/*</glob>");
     if (!setUp.accept.isEmpty())
         accept += QStringLiteral("<glob>%1</glob>").arg(setUp.accept);
     const QString config = QStringLiteral(R"(<?xml version="1.0"?>
@@ -53,8 +54,8 @@ void useFonts(const SetUp& setUp, const QString& folder)
   <cachedir>%1/cache</cachedir>
   <include ignore_missing="yes">/etc/fonts/conf.d</include>
   <selectfont>
-    <rejectfont><glob>*.ttf</glob><glob>*.ttc</glob><glob>*.otf</glob><glob>*.otc</glob>
-                <glob>*.pfb</glob><glob>*.pcf.gz</glob></rejectfont>
+    <rejectfont><glob>/*.ttf</glob><glob>/*.ttc</glob><glob>/*.otf</glob><glob>/*.otc</glob>
+                <glob>/*.pfb</glob><glob>/*.pcf.gz</glob></rejectfont>
     <acceptfont>%2</acceptfont>
   </selectfont>
 </fontconfig>
@@ -79,8 +80,13 @@ void TestLineFont::initTestCase()
 {
     const SetUp* setUp = currentSetUp();
     QVERIFY2(setUp, "CLAVORIN_FONTS names no set-up");
-    if (!setUp->expectFamily.isEmpty() && !QFontDatabase::families().contains(setUp->expectFamily))
-        QSKIP(qPrintable(setUp->expectFamily + QStringLiteral(" is not installed")));
+    if (!setUp->expectFamily.isEmpty() && !QFontDatabase::families().contains(setUp->expectFamily)) {
+        const QString missing = setUp->expectFamily + QStringLiteral(" is not installed");
+        // The test command installs every font set-up: there a missing one is a broken set-up.
+        if (qEnvironmentVariableIsSet("CLAVORIN_STRICT"))
+            QFAIL(qPrintable(missing));
+        QSKIP(qPrintable(missing));
+    }
 }
 
 void TestLineFont::choice()
@@ -120,8 +126,8 @@ void TestLineFont::linesAreUnclipped()
     QFETCH(QString, action);
     QFETCH(QString, text);
     WindowFixture f(QSize(1024, 768));
-    f.load(qPrintable(action), text);
-    f.trigger("actionBegin");
+    QVERIFY(f.load(qPrintable(action), text));
+    QVERIFY(f.trigger("actionBegin"));
     LineBox* reference = f.reference(0);
     Input::paste(f.typing(0), reference->text().left(reference->length() - 1));
     for (LineBox* line : {reference, f.typing(0)}) {

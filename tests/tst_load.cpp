@@ -37,10 +37,10 @@ private Q_SLOTS:
     void failedLoadChangesNothing();
 
 private:
-    static void load(WindowFixture& f, const char* action, const QString& path)
+    [[nodiscard]] static bool load(WindowFixture& f, const char* action, const QString& path)
     {
         f.services.nextFiles = {path};
-        f.trigger(action);
+        return f.trigger(action);
     }
 };
 
@@ -49,8 +49,8 @@ void TestLoad::englishText()
     WindowFixture f(QSize(800, 400));
     const int width = f.grid().columns();
     QVERIFY(f.grid().capacity() >= 3);
-    load(f, "actionEnglish",
-         writeFile(f.dir.path(), "en.txt", QByteArray(width, 'a') + "\n" + QByteArray(width / 2, 'b') + "\n"));
+    QVERIFY(load(f, "actionEnglish",
+                 writeFile(f.dir.path(), "en.txt", QByteArray(width, 'a') + "\n" + QByteArray(width / 2, 'b') + "\n")));
 
     QVERIFY(f.services.messages.isEmpty());
     QCOMPARE(f.window->mode(), PracticeText::Mode::English);
@@ -74,7 +74,7 @@ void TestLoad::chineseTextLongerThanTheGrid()
     QString text;
     for (int i = 0; i < width * (f.grid().capacity() + 3); ++i)
         text += QChar(0x4E00 + i % 500);
-    load(f, "actionChinese", writeFile(f.dir.path(), "zh.txt", text.toUtf8()));
+    QVERIFY(load(f, "actionChinese", writeFile(f.dir.path(), "zh.txt", text.toUtf8())));
 
     QCOMPARE(f.window->mode(), PracticeText::Mode::Chinese);
     QCOMPARE(f.grid().pairsInPlay(), f.grid().capacity());
@@ -87,9 +87,9 @@ void TestLoad::chineseTextLongerThanTheGrid()
 void TestLoad::anotherTextReplacesTheLines()
 {
     WindowFixture f(QSize(800, 400));
-    load(f, "actionEnglish", writeFile(f.dir.path(), "three.txt", QByteArray(f.grid().columns() * 3, 'a')));
+    QVERIFY(load(f, "actionEnglish", writeFile(f.dir.path(), "three.txt", QByteArray(f.grid().columns() * 3, 'a'))));
     QCOMPARE(f.grid().pairsInPlay(), 3);
-    load(f, "actionChinese", writeFile(f.dir.path(), "one.txt", "中文"));
+    QVERIFY(load(f, "actionChinese", writeFile(f.dir.path(), "one.txt", "中文")));
     QCOMPARE(f.grid().pairsInPlay(), 1);
     QCOMPARE(f.window->mode(), PracticeText::Mode::Chinese);
     QCOMPARE(f.reference(0)->text(), QStringLiteral("中文"));
@@ -118,7 +118,7 @@ void TestLoad::failedLoadChangesNothing()
     QFETCH(QString, message);
 
     WindowFixture f(QSize(800, 400));
-    load(f, "actionEnglish", writeFile(f.dir.path(), "first.txt", "some English text"));
+    QVERIFY(load(f, "actionEnglish", writeFile(f.dir.path(), "first.txt", "some English text")));
     const Snapshot before = snapshot(f);
     QCOMPARE(before.mode, PracticeText::Mode::English);
 
@@ -127,7 +127,7 @@ void TestLoad::failedLoadChangesNothing()
     QDir(f.dir.path()).mkpath(QStringLiteral("dir"));
     const QString path = file.isEmpty() ? QString() : f.dir.filePath(file);
     f.services.cancelAfter = cancelAfter;
-    load(f, "actionChinese", path);
+    QVERIFY(load(f, "actionChinese", path));
 
     QVERIFY(snapshot(f) == before);
     QCOMPARE(f.services.progressOpen, 0);

@@ -5,6 +5,7 @@
 
 #include "WindowFixture.h"
 #include "text/TextFile.h"
+#include "typing/Score.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,8 +14,6 @@
 #include <QRandomGenerator>
 
 #include <cmath>
-#include <iomanip>
-#include <sstream>
 
 namespace {
 
@@ -139,34 +138,17 @@ Event randomEvent(QRandomGenerator& random)
 // The result text computed afresh from what the lines show.
 QString expectedResult(const WindowFixture& f, qint64 start, qint64 now)
 {
-    long long typed = 0;
-    long long right = 0;
+    // The lines in play as the boxes show them, through the program's own score code (proven on its
+    // own by hand-computed rows in tst_score): what is checked here is that the window feeds it the
+    // right lines, the run's start, the time and the mode.
+    QStringList references;
+    QStringList typed;
     for (int i = 0; i < f.grid().pairsInPlay(); ++i) {
-        const QString reference = f.reference(i)->text();
-        const QString line = f.typing(i)->text();
-        typed += line.size();
-        for (int j = 0; j < std::min(reference.size(), line.size()); ++j)
-            right += reference[j] == line[j];
+        references << f.reference(i)->text();
+        typed << f.typing(i)->text();
     }
-    float accuracy = 0;
-    if (typed > 0) {
-        const auto q = std::lldiv(right * 10000, typed);
-        const long long hundredths = q.quot + (2 * q.rem > typed || (2 * q.rem == typed && q.quot % 2 == 1));
-        accuracy = float(double(hundredths) / 100);
-    }
-    const long long elapsed = now - start;
-    long long speed = 0;
-    if (elapsed > 0)
-        speed = std::llrint(double(typed) / (double(elapsed) / 60) * double(accuracy) / 100);
-    std::ostringstream out;
-    out << std::setprecision(7) << accuracy;
-    return QStringLiteral("%1打字考试：正确数=%2，正确率=%3%，用时=%4:%5分，速度=%6字/分。")
-        .arg(f.window->mode() == PracticeText::Mode::English ? QStringLiteral("英文") : QStringLiteral("中文"))
-        .arg(right)
-        .arg(QString::fromStdString(out.str()))
-        .arg(elapsed / 60)
-        .arg(elapsed % 60)
-        .arg(speed);
+    const Score score = computeScore(references, typed, start, now);
+    return resultText(score, f.window->mode().value_or(PracticeText::Mode::Chinese));
 }
 
 class Session {
@@ -215,6 +197,14 @@ private:
     void write(const QString& name, const QByteArray& bytes) { writeFile(f.dir.path(), name, bytes); }
 
     LineBox* focusLine() const { return f.focusLine(); }
+
+    // The walk triggers only enabled commands: one that can't be is the walk's own fault, and no
+    // later event would mean anything.
+    void mustTrigger(const char* name)
+    {
+        if (!f.trigger(name))
+            qFatal("the walk triggered %s, which is missing or disabled", name);
+    }
 
 public:
     int beeps() const { return f.services.beeps; }
@@ -286,20 +276,20 @@ private:
         case Event::Begin:
             if (f.enabled("actionBegin")) {
                 m_start = f.services.clock;
-                f.trigger("actionBegin");
+                mustTrigger("actionBegin");
                 m_running = true;
             }
             break;
         case Event::Stop:
             if (f.enabled("actionStop")) {
-                f.trigger("actionStop");
+                mustTrigger("actionStop");
                 m_running = false;
             }
             break;
         case Event::Load:
             if (f.enabled("actionEnglish")) {
                 f.services.nextFiles = {e.b < 0 ? QString() : f.dir.filePath(files[e.b])};
-                f.trigger(e.a ? "actionChinese" : "actionEnglish");
+                mustTrigger(e.a ? "actionChinese" : "actionEnglish");
                 f.services.nextFiles.clear();
             }
             break;
@@ -311,7 +301,7 @@ private:
             }
             break;
         case Event::Help:
-            f.trigger("actionHelp");
+            mustTrigger("actionHelp");
             break;
         }
     }

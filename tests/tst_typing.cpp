@@ -187,10 +187,10 @@ void TestTyping::scenario()
     QFETCH(Steps, steps);
 
     WindowFixture f;
-    f.load(qPrintable(mode),
-           mode == u"actionEnglish" ? QStringLiteral("abcdefghijklmnopqr") : QStringLiteral("中文字你好吗世界大"));
+    QVERIFY(f.load(qPrintable(mode), mode == u"actionEnglish" ? QStringLiteral("abcdefghijklmnopqr")
+                                                              : QStringLiteral("中文字你好吗世界大")));
     QCOMPARE(f.grid().pairsInPlay(), 3);
-    f.trigger("actionBegin");
+    QVERIFY(f.trigger("actionBegin"));
     QCOMPARE(f.focusIndex(), 0);
 
     run(f, steps);
@@ -202,8 +202,8 @@ void TestTyping::scenario()
 void TestTyping::dropIsRefused()
 {
     WindowFixture f;
-    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("actionBegin");
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
+    QVERIFY(f.trigger("actionBegin"));
     LineBox* line = f.typing(0);
     QVERIFY(!line->acceptDrops());
     QVERIFY(!line->viewport()->acceptDrops());
@@ -230,13 +230,13 @@ void TestTyping::phases()
     };
 
     check(RunPhase::NoText, QStringLiteral("LLL"));
-    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
     check(RunPhase::Ready, QStringLiteral("LLL"));
-    f.trigger("actionBegin");
+    QVERIFY(f.trigger("actionBegin"));
     check(RunPhase::Running, QStringLiteral("uLL"));
     Input::type(QStringLiteral("abcdef"));
     check(RunPhase::Running, QStringLiteral("uuL"));
-    f.trigger("actionStop");
+    QVERIFY(f.trigger("actionStop"));
     check(RunPhase::Ready, QStringLiteral("LLL"));
     QCOMPARE(f.typed(), QStringList({QStringLiteral("abcdef"), QString(), QString()}));
 }
@@ -244,9 +244,9 @@ void TestTyping::phases()
 void TestTyping::tickShowsTheFiguresInTheCaption()
 {
     WindowFixture f;
-    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
     f.services.clock = 1000;
-    f.trigger("actionBegin");
+    QVERIFY(f.trigger("actionBegin"));
     f.window->tick();
     QCOMPARE(f.window->windowTitle(), QStringLiteral("英文打字考试：正确数=0，正确率=0%，用时=0:0分，速度=0字/分。"));
     Input::type(QStringLiteral("abx"));
@@ -260,9 +260,9 @@ void TestTyping::tickShowsTheFiguresInTheCaption()
 void TestTyping::stopShowsTheResult()
 {
     WindowFixture f;
-    f.load("actionChinese", QStringLiteral("中文字你好吗世界大"));
+    QVERIFY(f.load("actionChinese", QStringLiteral("中文字你好吗世界大")));
     f.services.clock = 50;
-    f.trigger("actionBegin");
+    QVERIFY(f.trigger("actionBegin"));
     Input::commit(QApplication::focusWidget(), QStringLiteral("中文字"));
     Input::commit(QApplication::focusWidget(), QStringLiteral("你好"));
     f.services.clock = 110;
@@ -270,7 +270,7 @@ void TestTyping::stopShowsTheResult()
     const QString caption = f.window->windowTitle();
     QCOMPARE(caption, QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:0分，速度=5字/分。"));
     f.services.clock = 111;
-    f.trigger("actionStop");
+    QVERIFY(f.trigger("actionStop"));
     QCOMPARE(f.services.messages.size(), 1);
     QCOMPARE(f.services.messages[0].text,
              QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:1分，速度=5字/分。"));
@@ -283,12 +283,12 @@ void TestTyping::stopShowsTheResult()
 void TestTyping::stopBeforeTheFirstTickReadsTheClock()
 {
     WindowFixture f;
-    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
     f.services.clock = 5000;
-    f.trigger("actionBegin");
+    QVERIFY(f.trigger("actionBegin"));
     Input::type(QStringLiteral("abc"));
     f.services.clock = 5007;
-    f.trigger("actionStop");
+    QVERIFY(f.trigger("actionStop"));
     QCOMPARE(f.services.messages.size(), 1);
     QCOMPARE(f.services.messages[0].text,
              QStringLiteral("英文打字考试：正确数=3，正确率=100%，用时=0:7分，速度=26字/分。"));
@@ -307,9 +307,9 @@ void TestTyping::finishingTheLastLineEndsTheRun()
 {
     QFETCH(Steps, steps);
     WindowFixture f;
-    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
     f.services.clock = 10;
-    f.trigger("actionBegin");
+    QVERIFY(f.trigger("actionBegin"));
     f.services.clock = 70;
     run(f, steps);
     QTEST(f.services.beeps, "beeps");
@@ -342,12 +342,12 @@ void TestTyping::emptyReferenceLinesAreCompleteAtOnce()
     QFETCH(QString, text);
     QFETCH(QStringList, references);
     WindowFixture f;
-    f.load("actionEnglish", text);
+    QVERIFY(f.load("actionEnglish", text));
     for (int i = 0; i < f.grid().pairsInPlay(); ++i)
         QCOMPARE(f.reference(i)->text(), references.value(i));
     // Twice: a second run starts from lines the first left unlocked or locked.
     for (int run = 1; run <= 2; ++run) {
-        f.trigger("actionBegin");
+        QVERIFY(f.trigger("actionBegin"));
         for (const QString& line : references)
             Input::type(line);
         QCOMPARE(f.typed(), references);
@@ -360,8 +360,8 @@ void TestTyping::emptyReferenceLinesAreCompleteAtOnce()
 void TestTyping::accessKeysDuringARun()
 {
     WindowFixture f;
-    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("actionBegin");
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
+    QVERIFY(f.trigger("actionBegin"));
     Input::type(QStringLiteral("ab"));
     // Disabled commands: the keys do nothing at all.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
@@ -380,13 +380,13 @@ void TestTyping::accessKeysDuringARun()
 void TestTyping::helpDropsAComposition()
 {
     WindowFixture f;
-    f.load("actionChinese", QStringLiteral("中文字你好吗世界大"));
-    f.trigger("actionBegin");
+    QVERIFY(f.load("actionChinese", QStringLiteral("中文字你好吗世界大")));
+    QVERIFY(f.trigger("actionBegin"));
     Input::commit(QApplication::focusWidget(), QStringLiteral("中"));
     LineBox* line = f.typing(0);
     Input::preedit(line, QStringLiteral("wen"));
     QVERIFY(line->isComposing());
-    f.trigger("actionHelp");
+    QVERIFY(f.trigger("actionHelp"));
     QVERIFY(!line->isComposing());
     QCOMPARE(line->text(), QStringLiteral("中"));
     Input::commit(line, QStringLiteral("文"));
@@ -428,8 +428,8 @@ void TestTyping::widthHintInTheWindow()
     QFETCH(Steps, steps);
     QFETCH(QString, hint);
     WindowFixture f(WindowFixture::screenFor(40, 3));
-    f.load(qPrintable(action), text);
-    f.trigger("actionBegin");
+    QVERIFY(f.load(qPrintable(action), text));
+    QVERIFY(f.trigger("actionBegin"));
     const int beepsBefore = f.services.beeps;
     run(f, steps);
     QLabel* label = f.grid().widthHint();
@@ -448,12 +448,12 @@ void TestTyping::widthHintInTheWindow()
 void TestTyping::beginAgainStartsAfresh()
 {
     WindowFixture f;
-    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("actionBegin");
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
+    QVERIFY(f.trigger("actionBegin"));
     Input::type(QStringLiteral("abcdefgX"));
-    f.trigger("actionStop");
+    QVERIFY(f.trigger("actionStop"));
     f.services.beeps = 0;
-    f.trigger("actionBegin");
+    QVERIFY(f.trigger("actionBegin"));
     QCOMPARE(f.typed(), QStringList({QString(), QString(), QString()}));
     QCOMPARE(f.focusIndex(), 0);
     QCOMPARE(f.grid().checker().typedLength(), 0);
@@ -467,8 +467,8 @@ void TestTyping::beginAgainStartsAfresh()
 void TestTyping::completeLinesKeepTheFocusAfterTheRun()
 {
     WindowFixture f;
-    f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
-    f.trigger("actionBegin");
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
+    QVERIFY(f.trigger("actionBegin"));
     Input::type(QStringLiteral("abcdefghijklmnopqr"));
     QVERIFY(!f.enabled("actionStop"));
     QTest::mouseClick(f.typing(0)->viewport(), Qt::LeftButton, {}, QPoint(3, 9));

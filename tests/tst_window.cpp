@@ -187,7 +187,7 @@ void TestWindow::menu()
 void TestWindow::helpMessage()
 {
     WindowFixture f;
-    f.trigger("actionHelp");
+    QVERIFY(f.trigger("actionHelp"));
     QCOMPARE(f.services.messages.size(), 1);
     const auto& message = f.services.messages.first();
     QCOMPARE(message.text, QStringLiteral("\r点击【英文】菜单项选择英文文本；\r\n"
@@ -203,16 +203,16 @@ void TestWindow::helpMessage()
 void TestWindow::exitEndsTheProgram()
 {
     WindowFixture f;
-    f.trigger("actionExit");
+    QVERIFY(f.trigger("actionExit"));
     QCOMPARE(f.services.endRequests, 1);
 }
 
 void TestWindow::englishAndChineseOpenTheDialog()
 {
     WindowFixture f;
-    f.trigger("actionEnglish");
+    QVERIFY(f.trigger("actionEnglish"));
     QCOMPARE(f.services.lastDialogTitle, QStringLiteral("打开英文练习文本"));
-    f.trigger("actionChinese");
+    QVERIFY(f.trigger("actionChinese"));
     QCOMPARE(f.services.lastDialogTitle, QStringLiteral("打开中文练习文本"));
     QCOMPARE(f.services.dialogsShown, 2);
     QCOMPARE(f.services.lastFilter, QStringLiteral("*.txt (*.txt)"));
@@ -272,7 +272,7 @@ void TestWindow::gridFitsTheWindowManagersFrame()
     QCOMPARE(f.typing(pairs - 1)->geometry(), QRect(0, 36 * (pairs - 1) + 18, 1016, 18));
 
     // Once a text is in the grid, the grid stays as it is.
-    f.load("actionEnglish", QStringLiteral("some text"));
+    QVERIFY(f.load("actionEnglish", QStringLiteral("some text")));
     QCOMPARE(f.grid().pairsInPlay(), 1);
     window.adaptToFrame(QMargins(10, 60, 10, 10));
     QCOMPARE(f.grid().capacity(), pairs);
@@ -328,12 +328,12 @@ void TestWindow::closeRequests()
     QFETCH(bool, closes);
     WindowFixture f;
     if (phase != u"no text")
-        f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr"));
+        QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
     if (phase == u"running" || phase == u"after")
-        f.trigger("actionBegin");
+        QVERIFY(f.trigger("actionBegin"));
     Input::type(QStringLiteral("ab"));
     if (phase == u"after")
-        f.trigger("actionStop");
+        QVERIFY(f.trigger("actionStop"));
 
     // As a frame's close button or Alt+F4 asks it.
     QCOMPARE(f.window->close(), closes);

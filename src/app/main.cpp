@@ -5,10 +5,15 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
+
+// Off by default; QT_LOGGING_RULES="clavorin.startup.debug=true" says when start-up is over, for
+// scripts that wait for the program on platforms with nothing to look at (offscreen, minimal).
+Q_LOGGING_CATEGORY(lcStartup, "clavorin.startup", QtWarningMsg)
 
 int main(int argc, char* argv[])
 {
@@ -42,6 +47,7 @@ int main(int argc, char* argv[])
         for (int size : {16, 32})
             icon.addFile(QStringLiteral(":/icons/clavorin-%1.png").arg(size), QSize(size, size));
         QApplication::setWindowIcon(icon);
+        qCDebug(lcStartup, "window shown, event loop running");
     });
     return QApplication::exec();
 }

@@ -133,7 +133,7 @@ Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const
     FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         return unreadable(reasonFor(errno));
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(fd.get(), &info) != 0)
         return unreadable(reasonFor(errno));
     if (S_ISDIR(info.st_mode))

@@ -1,5 +1,7 @@
 #include "window/MessageBox.h"
 
+#include "window/WindowLog.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,7 +85,11 @@ bool MessageBox::eventFilter(QObject* watched, QEvent* event)
     if (m_shownAt < 0 || m_clock() - m_shownAt >= keyGuardMs)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    return widget && (widget == this || isAncestorOf(widget));
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+    if (type == QEvent::KeyPress)
+        qCDebug(lcWindow, "message box: a key on its way ignored");
+    return true;
 }
 
 int MessageBox::availableWidth() const

@@ -6,6 +6,7 @@
 #include "window/LineFont.h"
 #include "window/MenuBar.h"
 #include "window/TitleLayer.h"
+#include "window/WindowLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,9 +256,11 @@ void TypingWindow::closeEvent(QCloseEvent* event)
     // Asked to close by the desktop (a frame button, Alt+F4): what Exit does where Exit can be
     // used; during a run, where it can't, nothing.
     if (!m_actionExit->isEnabled()) {
+        qCDebug(lcWindow, "close request refused: a run is under way");
         event->ignore();
         return;
     }
+    qCDebug(lcWindow, "close request accepted");
     event->accept();
     exit();
 }

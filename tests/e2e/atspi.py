@@ -1,12 +1,18 @@
 #!/usr/bin/python3
 """What a screen reader sees of the program, over AT-SPI (python3-pyatspi).
 
-  atspi.py extents NAME          prints "X Y WIDTH HEIGHT" of the first object called NAME
-  atspi.py menu                  prints the name of each item of the menu bar, a line each
-  atspi.py listen SECONDS        prints the text changes of the program's objects for that long,
-                                 a line each: "insert|delete OBJECT POSITION TEXT"
+  atspi.py extents NAME [SECONDS]  prints "X Y WIDTH HEIGHT" of the first object called NAME,
+                                   waiting up to SECONDS (30) for it to appear
+  atspi.py menu [SECONDS]          prints the name of each item of the menu bar, a line each
+  atspi.py listen UNTIL SECONDS    prints the text changes and focus events of the program's objects,
+                                   a line each ("insert|delete OBJECT POSITION TEXT", "focus OBJECT"),
+                                   up to the first that starts with UNTIL; exits 1 if that takes
+                                   longer than SECONDS
+
+A busy program may not answer a question in time; every question is asked again until its deadline.
 """
 import sys
+import time
 
 import pyatspi
 from gi.repository import GLib
@@ -16,7 +22,7 @@ def program():
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "clavorin":
             return app
-    sys.exit("atspi: the program is not on the accessibility bus")
+    return None
 
 
 def find(node, matches):
@@ -32,36 +38,88 @@ def find(node, matches):
     return None
 
 
-def listen(app, seconds):
+def keep_asking(seconds, question, what):
+    """question()'s first answer that is not None, asked again on errors until the deadline."""
+    deadline = time.monotonic() + seconds
+    error = None
+    while True:
+        try:
+            answer = question()
+            if answer is not None:
+                return answer
+        except GLib.GError as e:  # "Did not receive a reply" from a busy program, among others
+            error = e
+        if time.monotonic() > deadline:
+            sys.exit(f"atspi: {what} within {seconds:g} s" + (f" (last error: {error})" if error else ""))
+        time.sleep(0.1)
+
+
+def extents(name, seconds):
+    def ask():
+        node = find(program(), lambda n: n.name == name)
+        if node is None:
+            return None
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box if box.width > 0 and box.height > 0 else None
+
+    box = keep_asking(seconds, ask, f"no object called {name}")
+    print(box.x, box.y, box.width, box.height)
+
+
+def menu(seconds):
+    def ask():
+        bar = find(program(), lambda n: n.getRole() == pyatspi.ROLE_MENU_BAR)
+        return None if bar is None else [item.name for item in bar]
+
+    for name in keep_asking(seconds, ask, "no menu bar"):
+        print(name)
+
+
+def listen(until, seconds):
+    app = keep_asking(30, program, "the program is not on the accessibility bus")
+    outcome = {"seen": False}
+
+    def ours(event):
+        return event.host_application is not None and event.host_application.name == app.name
+
+    # Events of one program arrive in the order it sent them: the event that says UNTIL comes after
+    # every event of what was done before it.
+    def say(line):
+        print(line, flush=True)
+        if line.startswith(until):
+            outcome["seen"] = True
+            pyatspi.Registry.stop()
+
     def on_text_changed(event):
-        if event.host_application is None or event.host_application.name != app.name:
-            return
-        kind = event.type.minor or event.type.detail
-        print(kind, event.source.name, event.detail1, repr(event.any_data), flush=True)
+        if ours(event):
+            kind = event.type.minor or event.type.detail
+            say(f"{kind} {event.source.name} {event.detail1} {event.any_data!r}")
+
+    def on_focus(event):
+        if ours(event) and event.detail1 == 1:
+            say(f"focus {event.source.name}")
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
 
     pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
-    GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop)
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.timeout_add(int(seconds * 1000), give_up)
     print("listening", flush=True)
     pyatspi.Registry.start()
+    if not outcome["seen"]:
+        sys.exit(f"atspi: no event '{until}...' within {seconds:g} s")
 
 
 def main(argv):
-    command, names = argv[1], argv[2:]
-    app = program()
+    command, args = argv[1], argv[2:]
     if command == "extents":
-        node = find(app, lambda n: n.name == names[0])
-        if node is None:
-            sys.exit(f"atspi: nothing is called {names[0]}")
-        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        print(box.x, box.y, box.width, box.height)
+        extents(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "menu":
-        bar = find(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_BAR)
-        if bar is None:
-            sys.exit("atspi: the program has no menu bar")
-        for item in bar:
-            print(item.name)
+        menu(float(args[0]) if args else 30)
     elif command == "listen":
-        listen(app, float(names[0]))
+        listen(args[0], float(args[1]))
     else:
         sys.exit(f"atspi: unknown command {command}")
 

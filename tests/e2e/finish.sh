@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Finishing the last line ends the run by itself, as a user meets it in a real X server: the result
-# box opens from inside the keystroke that completed the line, the keys typed on after it (one key
-# too many) do not close it, the caption keeps the result, Enter closes it, and the window goes on
-# working (Begin again, type, Stop, Alt+X).
+# The last line ends the run in a real X server: the result box comes up, keys typed on after the
+# last line leave it up, the caption shows the result, and the window goes on working after the box
+# is closed.
 set -euo pipefail
 program=${1:?usage: finish.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,17 +9,19 @@ source "$here/xlib.sh"
 
 printf 'hello world\n' >"$E2E_TMP/short.txt"
 start_x 1024x768
-start_program "$program"
+QT_LOGGING_RULES="clavorin.window.debug=true" start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 open_file "$win" alt+e "$E2E_TMP/short.txt"
 
-xdotool key alt+b
-sleep 0.3
-xdotool type --delay 30 "hello worlx and on"
+begin_run "$win"
+# "hello worlx" ends the run, one wrong; the seven keys of " and on" are typed on, as a typist
+# does who hasn't seen the box yet: the box lets each of them go by.
+xdotool type --delay 20 "hello worlx and on"
 result=$(wait_for_window '^考试结束$')
-sleep 0.5
-xdotool search --onlyvisible --name '^考试结束$' >/dev/null || fail "the keys typed on closed the result box"
+ignored() { [ "$(grep -c "a key on its way ignored" "$E2E_TMP/program.log" || true)" -ge 7 ]; }
+wait_until "the result box to let the seven keys typed on go by" ignored
+visible_window '^考试结束$' >/dev/null || fail "the keys typed on closed the result box"
 caption=$(xdotool getwindowname "$win")
 case "$caption" in
     "英文打字考试：正确数=10，正确率=90.91%，用时="*) echo "caption after the run: $caption" ;;
@@ -29,15 +30,11 @@ esac
 close_box "$result"
 
 focus_window "$win"
-xdotool key alt+b
-sleep 0.3
+begin_run "$win"
 xdotool type --delay 30 "hel"
 caption=$(wait_for_caption "$win" "英文打字考试：正确数=3，正确率=100%，")
 echo "second run: $caption"
-xdotool key alt+s
-result=$(wait_for_window '^考试结束$')
-close_box "$result"
-focus_window "$win"
+stop_run "$win" alt+s
 xdotool key alt+x
-wait_for_exit 10 || fail "Alt+X did not end the program"
+wait_for_exit || fail "Alt+X did not end the program"
 echo "PASS: the last line ended the run, keys typed on left the result up, and the window went on working"

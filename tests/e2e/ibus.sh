@@ -3,56 +3,49 @@
 # one after another fill the first line, the phrase that completes it runs past its end and is
 # cut, and the input moves on to the next line without the phrase being committed twice (which
 # once recursed until the program crashed). Then Stop, clicked in the middle of a composition,
-# leaves nothing pending: the next run starts clean.
+# leaves nothing pending: the next run starts clean. The pinyin engine starts from an empty user
+# dictionary in the test's own HOME, so what it learned elsewhere can't change its choices.
 set -euo pipefail
 program=${1:?usage: ibus.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in ibus-daemon dbus-run-session; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh --test installs it)"; exit 77; }
-done
-[ -x /usr/libexec/ibus-engine-libpinyin ] || { echo "SKIP: ibus-libpinyin is not installed"; exit 77; }
-
-# ibus needs a session bus of its own.
-if [ -z "${CLAVORIN_IN_DBUS_SESSION:-}" ]; then
-    CLAVORIN_IN_DBUS_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
 source "$here/xlib.sh"
+require ibus-daemon ibus
+[ -x /usr/libexec/ibus-engine-libpinyin ] || skip "ibus-libpinyin is not installed"
 start_atspi
+export GSETTINGS_BACKEND=memory
 
 # 40 times 中文: the first line (69 characters on a 1024 px screen) ends in the middle of a phrase.
 printf '中文%.0s' $(seq 40) >"$E2E_TMP/zh.txt"
 
 start_x 1024x768
-ibus-daemon --replace --xim --daemonize --panel=disable 2>/dev/null
-ready=
-for i in $(seq 100); do ibus engine xkb:us::eng 2>/dev/null && ready=1 && break; sleep 0.2; done
-# An ibus that does not come up here is this machine's problem, not the program's.
-[ -n "$ready" ] || { echo "SKIP: ibus-daemon did not come up"; exit 77; }
+background ibus-daemon --replace --xim --panel=disable 2>"$E2E_TMP/ibus.log"
+engine_is() { [ "$(ibus engine 2>/dev/null)" = "$1" ]; }
+# Switching answers with an error while the engine is still starting: what counts is the engine in use.
+set_engine() { engine_is "$1" || { ibus engine "$1" 2>/dev/null || true; engine_is "$1"; }; }
+wait_until "ibus to come up: $(cat "$E2E_TMP/ibus.log")" set_engine xkb:us::eng
 QT_IM_MODULE=ibus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 
 open_file "$win" alt+c "$E2E_TMP/zh.txt"
-xdotool key alt+b
-sleep 0.3
+begin_run "$win"
+wait_until "ibus to switch to libpinyin" set_engine libpinyin
 
-for i in $(seq 100); do ibus engine libpinyin 2>/dev/null && break; sleep 0.2; done
-[ "$(ibus engine 2>/dev/null)" = libpinyin ] || { echo "SKIP: ibus could not switch to libpinyin"; exit 77; }
-for i in $(seq 35); do
-    xdotool type --delay 30 zhongwen
-    xdotool key space
-    sleep 0.1
+# Each phrase checked before the next is typed.
+for i in $(seq 34); do
+    type_phrase 1 zhongwen
+    wait_for_caption "$win" "中文打字考试：正确数=$((2 * i))，正确率=100%，" >/dev/null
 done
-sleep 0.5
-kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended while the phrase completed the line"
-xdotool type --delay 30 wen
-xdotool key space
+# The 35th completes the line with 中; 文 runs past it and is cut.
+type_phrase 1 zhongwen
+wait_for_caption "$win" "中文打字考试：正确数=69，正确率=100%，" >/dev/null
+type_phrase 2 wen
 # 69 characters on the first line and 1 on the second, all right.
 caption=$(wait_for_caption "$win" "中文打字考试：正确数=70，正确率=100%，用时=")
 echo "caption: $caption"
 
-# A composition under way (ibus takes Alt+S for itself then), and a click on Stop.
-stop_in_composition "$win" click
+# A composition under way in line 2 (ibus takes Alt+S for itself then), and a click on Stop.
+stop_in_composition "$win" click 2
 ibus exit 2>/dev/null || true
 echo "PASS: phrases committed through ibus fill a line and move on to the next, each character once;"
 echo "      Stop in the middle of a composition leaves nothing for the next run"

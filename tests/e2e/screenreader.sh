@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
-# What a screen reader hears, over AT-SPI in a real X server: each character typed is one insert
-# in its line (checking it, colouring it green or red, and fitting a character of the other width
-# into the cell above it add no text change), and the menu bar holds the six commands and nothing
-# else (the diamonds are drawn, not items).
+# What a screen reader hears of the program, over AT-SPI from outside the process: the menu bar
+# holds the six commands only (the diamonds are drawn, not items), and each character typed is one
+# insert into the typing line, also a wrong one and a full-width one, with no other text changes.
 set -euo pipefail
 program=${1:?usage: screenreader.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
-command -v dbus-run-session >/dev/null || { echo "SKIP: dbus-run-session is not installed"; exit 77; }
-if [ -z "${CLAVORIN_IN_DBUS_SESSION:-}" ]; then
-    CLAVORIN_IN_DBUS_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
 source "$here/xlib.sh"
 start_atspi
 
@@ -19,23 +14,27 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 
-menu=$(/usr/bin/python3 "$E2E_DIR/atspi.py" menu | tr '\n' ' ')
+menu=$(/usr/bin/python3 "$E2E_DIR/atspi.py" menu "$E2E_DEADLINE" | tr '\n' ' ')
 echo "menu items: $menu"
 [ "$menu" = "英文(E) 中文(C) 开始(B) 停止(S) 退出(X) 帮助(H) " ] || fail "the menu bar holds other items: $menu"
 
 open_file "$win" alt+e "$E2E_TMP/text.txt"
-xdotool key alt+b
-sleep 0.5
-/usr/bin/python3 "$E2E_DIR/atspi.py" listen 5 >"$E2E_TMP/events" &
+begin_run "$win"
+# Listens up to the insert of a fifth character, typed after the four counted: every event of the
+# four has been heard by then.
+/usr/bin/python3 "$E2E_DIR/atspi.py" listen "insert 输入行 1 4 " "$E2E_DEADLINE" >"$E2E_TMP/events" &
 listener=$!
-for i in $(seq 50); do grep -q listening "$E2E_TMP/events" 2>/dev/null && break; sleep 0.1; done
-xdotool type --delay 200 "abX"
-# A full-width letter, narrowed to the half-width cell above it.
+wait_until "the listener to start" grep -q listening "$E2E_TMP/events"
+xdotool type --delay 100 "abX"
+# A character outside the keymap: xdotool maps it to a spare key first.
 xdotool type --delay 400 "ｄ"
-wait "$listener"
-grep -v listening "$E2E_TMP/events" | sed 's/^/event: /'
-inserts=$(grep -c "^insert 输入行 1 " "$E2E_TMP/events" || true)
-others=$(grep -v "^listening" "$E2E_TMP/events" | grep -vc "^insert 输入行 1 " || true)
+wait_for_caption "$win" "英文打字考试：正确数=2，正确率=50%，" >/dev/null
+xdotool type "e"
+wait "$listener" || { cat "$E2E_TMP/events"; fail "the fifth character was not heard"; }
+sed '/^listening$/d; $d' "$E2E_TMP/events" >"$E2E_TMP/four"
+sed 's/^/event: /' "$E2E_TMP/four"
+inserts=$(grep -c "^insert 输入行 1 " "$E2E_TMP/four" || true)
+others=$(grep -v "^focus " "$E2E_TMP/four" | grep -vc "^insert 输入行 1 " || true)
 [ "$inserts" -eq 4 ] || fail "$inserts inserts for 4 characters typed"
 [ "$others" -eq 0 ] || fail "$others other text changes for 4 characters typed"
 echo "PASS: a screen reader hears each typed character once, and the menu's commands only"

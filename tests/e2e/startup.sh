@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real program in a real X server, checks its window, and ends it with Alt+X.
+# Starts the real program in a real X server, checks its window, and ends it with Alt+X. Then on
+# the platforms without a window system (offscreen, minimal), which answer some X11 questions
+# without an X connection: the program comes up there and runs until it is ended.
 set -euo pipefail
 program=${1:?usage: startup.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,15 +17,18 @@ echo "window $win: ${width}x${height}"
 
 focus_window "$win"
 xdotool key alt+x
-wait_for_exit 10 || fail "Alt+X did not end the program"
+wait_for_exit || fail "Alt+X did not end the program"
 
-# Platforms without a window system (offscreen, VNC) answer some X11 questions without an X
-# connection: the program still comes up there and runs until it is ended.
+started() { grep -q "window shown, event loop running" "$E2E_TMP/program.log"; }
 for platform in offscreen minimal; do
-    QT_QPA_PLATFORM=$platform "$program" >"$E2E_TMP/$platform.log" 2>&1 &
-    PROGRAM_PID=$!
-    sleep 2
-    kill -0 "$PROGRAM_PID" 2>/dev/null || { wait "$PROGRAM_PID" || true; cat "$E2E_TMP/$platform.log" >&2; fail "the program ended by itself on the $platform platform"; }
-    stop_program
+    QT_QPA_PLATFORM=$platform QT_LOGGING_RULES="clavorin.startup.debug=true" start_program "$program"
+    wait_until "the program to come up on the $platform platform" started
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended by itself on the $platform platform"
+    kill -TERM "$PROGRAM_PID"
+    status=0
+    wait "$PROGRAM_PID" || status=$?
+    PROGRAM_PID=
+    # Ended by the signal sent, not by one of its own.
+    [ "$status" -eq 143 ] || fail "on the $platform platform the program ended with status $status, not by SIGTERM"
 done
 echo "PASS: window covers the screen width, Alt+X ends the program, and it runs on offscreen and minimal"

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# A whole English run as a user does it, in a real X server: load a sample text through the open
-# dialog, Begin, type the first line and a few characters of the second (one of them wrong), Stop,
-# and read the figures in the caption and the result box.
+# Loads the sample English text through the real file dialog in a real X server, types the first
+# line and part of the second with one mistake, and reads the caption and the result box.
 set -euo pipefail
 program=${1:?usage: typing.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,16 +17,14 @@ focus_window "$win"
 open_file "$win" alt+e "$sample"
 echo "loaded: $(xdotool getwindowname "$win")"
 
-# The practice text: the file's lines joined by one space each, trimmed; 139 columns to a line
-# on a 1024 px screen, each line trimmed of spaces.
+# The text as the program deals it: the file's lines joined by spaces, 139 columns a line.
 trim() { local s=$1; s=${s#"${s%%[! ]*}"}; echo -n "${s%"${s##*[! ]}"}"; }
 joined=$(trim "$(tr '\n' ' ' <"$sample")")
 line1=$(trim "${joined:0:139}")
 line2=$(trim "${joined:139:139}")
 typed2="${line2:0:4}#${line2:5:5}"  # the fifth character wrong
 
-xdotool key alt+b
-sleep 0.3
+begin_run "$win"
 xdotool type --delay 15 "$line1"
 xdotool type --delay 15 "$typed2"
 
@@ -43,5 +40,5 @@ echo "result box: $(xdotool getwindowname "$result")"
 close_box "$result"
 focus_window "$win"
 xdotool key alt+x
-wait_for_exit 10 || fail "Alt+X did not end the program after the run"
+wait_for_exit || fail "Alt+X did not end the program after the run"
 echo "PASS: loaded, typed ${all} characters with one wrong, caption and result box as expected"

@@ -4,30 +4,21 @@
 # below weston's panel, with no frame (Qt's own has buttons) but a caption of its own, and its whole
 # grid is on the screen. A text loads through the open dialog, a run shows its figures in the
 # caption (read from the compositor's scene graph), and Exit ends the program. Then the same
-# program as an X11 client of weston's XWayland (where Xwayland is installed): maximised too, the
-# whole window on the output.
+# program as an X11 client of weston's XWayland: maximised too, the whole window on the output.
 set -euo pipefail
 program=${1:?usage: wayland.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in weston weston-debug; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup.sh --test installs it)"; exit 77; }
-done
-ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
-    { echo "SKIP: Qt's Wayland plugin (qt6-wayland) is not installed"; exit 77; }
 source "$here/xlib.sh"
+require weston weston-debug Xwayland xwininfo
+ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
+    skip "Qt's Wayland plugin (qt6-wayland) is not installed"
 
 start_x 1280x800
-export XDG_RUNTIME_DIR=$E2E_TMP/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-xwayland=()
-command -v Xwayland >/dev/null && xwayland=(--xwayland)
-weston --backend=x11-backend.so --use-pixman --socket=clavorin-wayland --width=1280 --height=800 --debug \
-    --idle-time=0 "${xwayland[@]}" >"$E2E_TMP/weston.log" 2>&1 &
-WESTON_PID=$!
-trap 'kill "$WESTON_PID" 2>/dev/null || true; cleanup' EXIT
-for i in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/clavorin-wayland" ] && break; sleep 0.1; done
-[ -S "$XDG_RUNTIME_DIR/clavorin-wayland" ] || { cat "$E2E_TMP/weston.log"; echo "SKIP: weston did not come up"; exit 77; }
-export WAYLAND_DISPLAY=clavorin-wayland
+socket=clavorin-wayland
+background weston --backend=x11-backend.so --use-pixman --socket=$socket --width=1280 --height=800 --debug \
+    --idle-time=0 --xwayland >"$E2E_TMP/weston.log" 2>&1
+wait_until "weston to come up: $(tail -5 "$E2E_TMP/weston.log")" test -S "$XDG_RUNTIME_DIR/$socket"
+export WAYLAND_DISPLAY=$socket
 
 # The compositor's own view of its windows: "TITLE|X0 Y0 X1 Y1" for each top-level window.
 toplevels() {
@@ -35,92 +26,103 @@ toplevels() {
         /top-level window/ { sub(/.*top-level window \047/, ""); sub(/\047 of .*/, ""); title = $0; next }
         title != "" && /position:/ { gsub(/[(),>-]/, " "); print title "|" $2, $3, $4, $5; title = "" }'
 }
-# wait_for_toplevel PREFIX: "X0 Y0 X1 Y1" of the first top-level window whose title starts with PREFIX.
-wait_for_toplevel() {
-    local i line
-    for i in $(seq 100); do
-        line=$(toplevels | grep -F -- "$1" | head -n1 || true)
-        case "$line" in "$1"*) echo "${line#*|}"; return 0 ;; esac
-        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended; windows: $(toplevels | tr '\n' ';')"
-        sleep 0.2
-    done
-    fail "no window titled '$1...'; windows: $(toplevels | tr '\n' ';')"
+# toplevel PREFIX: "X0 Y0 X1 Y1" of the first top-level window whose title starts with PREFIX.
+toplevel() {
+    local line
+    line=$(toplevels | grep -F -- "$1" | head -n1 || true)
+    case "$line" in "$1"*) echo "${line#*|}" ;; *) return 1 ;; esac
 }
+wait_for_toplevel() {
+    wait_until "a window titled '$1...' (windows: $(toplevels | tr '\n' ';'))" toplevel "$1" >/dev/null
+    toplevel "$1"
+}
+gone() { ! toplevel "$1" >/dev/null; }
 
 QT_QPA_PLATFORM=wayland start_program "$program"
-# Shown at the output's size first, then as the compositor maximises it.
-for i in $(seq 50); do
-    read -r x0 y0 x1 y1 < <(wait_for_toplevel "Clavorin")
-    [ "$y1" -eq 800 ] && break
-    sleep 0.1
-done
+# Shown at the output's size first, then as the compositor maximises it: below the panel, the
+# whole width, down to the bottom edge and no further, no frame.
+maximised() {
+    read -r x0 y0 x1 y1 < <(toplevel Clavorin) || return 1
+    [ "$x0" -eq 0 ] && [ "$x1" -eq 1280 ] && [ "$y1" -eq 800 ] && [ "$y0" -gt 0 ]
+}
+wait_until "the window to be the output's work area (it is at $(toplevel Clavorin || echo nowhere))" maximised
 echo "window at ($x0, $y0) -> ($x1, $y1) on a 1280 x 800 output"
-# Maximised below the panel: the whole width, down to the bottom edge and no further, no frame.
-[ "$x0" -eq 0 ] && [ "$x1" -eq 1280 ] && [ "$y1" -eq 800 ] && [ "$y0" -gt 0 ] ||
-    fail "the window is not the output's work area: ($x0, $y0) -> ($x1, $y1)"
 
-# Keys go to weston's X window, and from it to the focused Wayland window: the newest, at first.
+# Keys go to weston's X window, and from it to the focused Wayland window.
 compositor=$(xwininfo -root -tree | awk '/Weston Compositor/ {print $1; exit}')
-xdotool windowfocus --sync "$compositor"
-sleep 0.3
+focus_compositor() {
+    xdotool windowfocus --sync "$compositor" 2>/dev/null || true
+    wait_until "the focus in weston's window" has_focus "$(printf '%d' "$compositor")"
+}
+focus_compositor
 sample=$(cd "$(dirname "$program")" && pwd)/english-lighthouse.txt
 xdotool key alt+e
 wait_for_toplevel "打开英文练习文本" >/dev/null
-sleep 0.5
-xdotool type --delay 30 "$sample"
-xdotool key Return
-wait_for_toplevel "Clavorin － $sample" >/dev/null
-sleep 0.5
+# The dialog takes the keyboard once weston has given it the focus, which nothing outside shows:
+# the path is typed again until the main window's caption names the file.
+loaded=
+for attempt in 1 2 3 4 5; do
+    xdotool key ctrl+a
+    xdotool type --delay 30 "$sample"
+    xdotool key Return
+    if wait_briefly toplevel "Clavorin － $sample" >/dev/null; then loaded=1 && break; fi
+    toplevel "打开英文练习文本" >/dev/null || fail "the dialog closed without loading $sample"
+done
+[ -n "$loaded" ] || fail "the dialog did not open $sample"
 
 # The sample fills the grid: the last typing line, black, ends on the screen, less than a line
 # pair above its bottom edge.
-import -silent -window root "$E2E_TMP/grid.png"
-last=$(convert "$E2E_TMP/grid.png" -crop 1x800+400+0 +repage -depth 8 txt:- |
-    awk -F'[,:]' '/#000000/ {y = $2} END {print y + 0}')
+grid_on_screen() {
+    import -silent -window root "$E2E_TMP/grid.png"
+    last=$(convert "$E2E_TMP/grid.png" -crop 1x800+400+0 +repage -depth 8 txt:- |
+        awk -F'[,:]' '/#000000/ {y = $2} END {print y + 0}')
+    [ "$last" -le 799 ] && [ "$last" -ge $((800 - 36 - 18)) ]
+}
+wait_until "the grid's last line on the screen (it ends at y = ${last:-?})" grid_on_screen
 echo "the last typing line ends at y = $last"
-[ "$last" -le 799 ] && [ "$last" -ge $((800 - 36 - 18)) ] || fail "the grid's last line ends at y = $last"
 
 # Back in the main window, which weston gives the keyboard again when the dialog closes.
-focus_main() {
-    xdotool windowfocus --sync "$compositor"
-    sleep 0.3
-}
-focus_main
-xdotool key alt+b
-sleep 0.3
+focus_compositor
+# Weston gives the main window the keyboard back some time after the dialog has gone.
+for attempt in 1 2 3 4 5; do
+    xdotool key alt+b
+    wait_briefly toplevel "英文打字考试：正确数=0，" >/dev/null && break
+done
+wait_for_toplevel "英文打字考试：正确数=0，" >/dev/null
 xdotool type --delay 40 "The Keeper"
 wait_for_toplevel "英文打字考试：正确数=10，正确率=100%，" >/dev/null
 echo "caption during the run: $(toplevels | grep -F 英文打字考试 | cut -d'|' -f1)"
 xdotool key alt+s
 wait_for_toplevel "考试结束" >/dev/null
-sleep 0.7
-xdotool key Return
-sleep 0.5
-# The keyboard comes back to the main window once the box is gone.
-for i in 1 2 3 4 5; do
-    focus_main
-    xdotool key alt+x
-    wait_for_exit 2 && break
+# The box lets keys go by in its first half second: Enter until it is gone.
+until gone "考试结束"; do
+    xdotool key Return
+    wait_briefly gone "考试结束" || true
 done
-[ -z "$PROGRAM_PID" ] || fail "Alt+X did not end the program"
+# The keyboard comes back to the main window once the box is gone.
+focus_compositor
+ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
+for attempt in 1 2 3 4 5; do
+    xdotool key alt+x
+    wait_briefly ended && break
+done
+wait_for_exit || fail "Alt+X did not end the program"
 echo "PASS: on Wayland the window is maximised without a frame, its grid on screen, and a run works"
 
-[ ${#xwayland[@]} -gt 0 ] || { echo "(Xwayland is not installed: the X11 client of the compositor is not tried)"; exit 0; }
-xdisplay=$(grep -o 'xserver listening on display :[0-9]*' "$E2E_TMP/weston.log" | grep -o ':[0-9]*' | head -n1)
-[ -n "$xdisplay" ] || fail "weston's XWayland did not come up"
+xdisplay=
+xwayland_up() { xdisplay=$(grep -o 'xserver listening on display :[0-9]*' "$E2E_TMP/weston.log" | grep -o ':[0-9]*' | head -n1); [ -n "$xdisplay" ]; }
+wait_until "weston's XWayland to come up" xwayland_up
 DISPLAY=$xdisplay QT_QPA_PLATFORM=xcb start_program "$program"
-win=
-for i in $(seq 100); do
-    win=$(DISPLAY=$xdisplay xdotool search --onlyvisible --name '^Clavorin$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-done
-[ -n "$win" ] || fail "no window on XWayland"
-sleep 1
-read -r x y w h < <(DISPLAY=$xdisplay xwininfo -id "$win" | awk '/Absolute upper-left X/{x=$NF}
-    /Absolute upper-left Y/{y=$NF} /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}')
+xwin=
+xwindow() { xwin=$(DISPLAY=$xdisplay xdotool search --onlyvisible --name '^Clavorin$' 2>/dev/null | head -n1); [ -n "$xwin" ]; }
+wait_until "the window on XWayland" xwindow
+# Placed by the compositor: on the output below the panel.
+placed() {
+    read -r x y w h < <(DISPLAY=$xdisplay xwininfo -id "$xwin" | awk '/Absolute upper-left X/{x=$NF}
+        /Absolute upper-left Y/{y=$NF} /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}')
+    [ "$x" -ge 0 ] && [ "$y" -ge 32 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 800 ] && [ "$w" -ge 1200 ]
+}
+wait_until "the XWayland window on the output below the panel (it is ${w:-?}x${h:-?} at ${x:-?},${y:-?})" placed
 echo "on XWayland: ${w}x${h} at $x,$y"
-[ "$x" -ge 0 ] && [ "$y" -ge 32 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 800 ] ||
-    fail "on XWayland the window is not on the output below the panel: ${w}x${h} at $x,$y"
-kill "$PROGRAM_PID"
+stop_program
 echo "PASS: through XWayland the window is maximised on the output too"

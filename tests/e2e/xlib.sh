@@ -1,34 +1,76 @@
 # Helpers for the end-to-end tests: a private Xvfb, the program under test, and xdotool.
-# Sourced by the test scripts; exits 77 (skipped) where the tools are missing.
+# Sourced by the test scripts. Every test runs in a world of its own: its own HOME and XDG folders,
+# its own D-Bus session (this file starts the script again inside one) and an X display chosen free
+# when it starts. Every wait is for a condition, with a deadline, never for a fixed time.
+# A missing tool skips the test, or fails it under the test command (tests/tools.sh).
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (scripts/setup.sh installs it)"
-        exit 77
-    fi
-done
-
-E2E_TMP=$(mktemp -d)
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# How long a condition may take before the test fails: generous, since a met condition ends the
+# wait at once and a busy machine (or a sanitizer build) can be slow.
+E2E_DEADLINE=${CLAVORIN_E2E_DEADLINE:-60}
+
+source "$E2E_DIR/../tools.sh"
+require Xvfb xdotool dbus-run-session
+
+# The first time through: a private HOME and XDG folders, then the whole script again inside a
+# D-Bus session of its own.
+if [ -z "${E2E_TMP:-}" ]; then
+    E2E_TMP=$(mktemp -d /tmp/clavorin-e2e-XXXXXX)
+    export E2E_TMP HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/home/.config XDG_CACHE_HOME=$E2E_TMP/home/.cache \
+        XDG_DATA_HOME=$E2E_TMP/home/.local/share XDG_STATE_HOME=$E2E_TMP/home/.local/state \
+        XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_IM_MODULE XMODIFIERS GTK_IM_MODULE
+    status=0
+    dbus-run-session -- "$0" "$@" || status=$?
+    rm -rf "$E2E_TMP"
+    exit "$status"
+fi
+
 XVFB_PID=
 PROGRAM_PID=
+EXTRA_PIDS=()
+# A command that fails outside fail() says where.
+set -o errtrace
+trap 'status=$?; echo "FAIL: $(basename "$0"):$LINENO: \"$BASH_COMMAND\" exited with status $status" >&2' ERR
 
 cleanup() {
-    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    local pid
+    for pid in "$PROGRAM_PID" "${EXTRA_PIDS[@]}" "$XVFB_PID"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
-    rm -rf "$E2E_TMP"
 }
 trap cleanup EXIT
+
+# background COMMAND...: runs COMMAND for the rest of the test; it is ended with the test.
+background() {
+    "$@" &
+    EXTRA_PIDS+=($!)
+}
 
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
-        import -window root "$E2E_TMP/failure.png" 2>/dev/null && cp "$E2E_TMP/failure.png" "${E2E_SHOT_DIR:-/tmp}/clavorin-e2e-failure.png" &&
-            echo "screenshot: ${E2E_SHOT_DIR:-/tmp}/clavorin-e2e-failure.png" >&2
+        import -silent -window root "$E2E_TMP/failure.png" 2>/dev/null &&
+            cp "$E2E_TMP/failure.png" "${E2E_SHOT_DIR:-/tmp}/clavorin-e2e-failure-$(basename "$0" .sh).png" &&
+            echo "screenshot: ${E2E_SHOT_DIR:-/tmp}/clavorin-e2e-failure-$(basename "$0" .sh).png" >&2
     fi
     [ -f "$E2E_TMP/program.log" ] && sed 's/^/program: /' "$E2E_TMP/program.log" >&2
     exit 1
+}
+
+# wait_until DESCRIPTION COMMAND...: runs COMMAND until it succeeds; fails the test with
+# DESCRIPTION once the deadline has passed, or at once if the program under test has ended.
+wait_until() {
+    local what=$1 deadline=$((SECONDS + E2E_DEADLINE))
+    shift
+    until "$@"; do
+        [ -z "$PROGRAM_PID" ] || kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended while waiting: $what"
+        [ "$SECONDS" -lt "$deadline" ] || fail "waited ${E2E_DEADLINE} s in vain: $what"
+        sleep 0.05
+    done
 }
 
 # start_x WxH: a private X server on a free display; sets DISPLAY.
@@ -36,21 +78,23 @@ start_x() {
     local size=$1
     # -displayfd lets Xvfb pick a free display number and report it once it accepts clients.
     exec 5> >(cat >"$E2E_TMP/display")
-    Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    # No auto-repeat: a key whose release comes late on a busy machine would otherwise type twice.
+    Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -ardelay 65000 >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 5>&-
-    local i
-    for i in $(seq 100); do
-        [ -s "$E2E_TMP/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    wait_until "Xvfb to start: $(cat "$E2E_TMP/xvfb.log")" test -s "$E2E_TMP/display"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     export QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8 LANG=C.UTF-8
 }
 
 start_program() {
+    # A sanitizer build unwinds every allocation fully, so that leaks inside Qt are known by name
+    # (tests/lsan.supp): slower, but only the program under test pays for it.
+    case "${LSAN_OPTIONS:-}" in
+        "" | *fast_unwind_on_malloc=0*) ;;
+        *) export LSAN_OPTIONS="$LSAN_OPTIONS:fast_unwind_on_malloc=0" ;;
+    esac
     "$@" >"$E2E_TMP/program.log" 2>&1 &
     PROGRAM_PID=$!
 }
@@ -67,23 +111,25 @@ stop_x() {
     XVFB_PID=
 }
 
+# visible_window REGEX: prints the id of the first visible window whose name matches; false if none.
+visible_window() {
+    local id
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && echo "$id"
+}
+
 # wait_for_window REGEX: the id of the first visible window whose name matches.
 wait_for_window() {
-    local i id
-    for i in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before showing a window matching $1"
-        sleep 0.1
-    done
-    fail "no window matching $1 appeared"
+    wait_until "a window matching $1" visible_window "$1" >/dev/null
+    visible_window "$1"
 }
 
 window_size() {
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print w, h}'
+}
+
+has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
 }
 
 # There is no window manager to give windows the focus: the pointer goes inside the window and
@@ -92,45 +138,38 @@ focus_window() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-    sleep 0.3
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+    wait_until "the focus in window $1" has_focus "$1"
 }
 
-# wait_for_exit SECONDS: true once the program has ended, with exit status 0 (a sanitizer's
-# report makes it non-zero).
+# wait_for_exit: true once the program has ended, with exit status 0 (a sanitizer's report makes it
+# non-zero); false if it is still running at the deadline.
 wait_for_exit() {
-    local i status=0
-    for i in $(seq $(($1 * 10))); do
-        if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
-            wait "$PROGRAM_PID" 2>/dev/null || status=$?
-            PROGRAM_PID=
-            [ "$status" -eq 0 ] || fail "the program ended with status $status"
-            return 0
-        fi
-        sleep 0.1
+    local deadline=$((SECONDS + E2E_DEADLINE)) status=0
+    while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
     done
-    return 1
+    wait "$PROGRAM_PID" 2>/dev/null || status=$?
+    PROGRAM_PID=
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
 
 # start_atspi: the accessibility bus of this D-Bus session, switched on as a screen reader does;
 # programs started afterwards with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 are on it. The session bus
-# starts the bus launcher itself when asked (starting one here as well races with it), and the bus
-# lives in a runtime folder of this test's own. Skips (77) where the tools are missing.
+# starts the bus launcher itself when asked (starting one here as well races with it).
 start_atspi() {
     [ -x /usr/libexec/at-spi-bus-launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-        { echo "SKIP: at-spi2-core or python3-pyatspi is not installed"; exit 77; }
-    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-    local i
-    for i in $(seq 50); do
-        if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-            >/dev/null 2>&1; then
-            dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-                string:org.a11y.Status string:IsEnabled variant:boolean:true && return 0
-        fi
-        sleep 0.1
-    done
-    fail "the accessibility bus did not come up"
+        skip "at-spi2-core or python3-pyatspi is not installed"
+    wait_until "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress >/dev/null 2>&1
+    dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "the accessibility bus could not be switched on"
+}
+
+# extents NAME: "X Y WIDTH HEIGHT" of the object a screen reader knows as NAME, once it is there.
+extents() {
+    /usr/bin/python3 "$E2E_DIR/atspi.py" extents "$1" "$E2E_DEADLINE" || fail "no object called $1"
 }
 
 # click_item NAME: clicks the middle of the object a screen reader knows as NAME (a menu item).
@@ -140,100 +179,144 @@ click_item() {
     xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 }
 
-# extents NAME: "X Y WIDTH HEIGHT" of the object a screen reader knows as NAME.
-extents() {
-    /usr/bin/python3 "$E2E_DIR/atspi.py" extents "$1" || fail "no object called $1"
-}
-
 # bright_pixels X Y WIDTH HEIGHT: how many pixels of that part of the screen are lit (over half
 # brightness): drawn text on a black line.
 bright_pixels() {
-    import -silent -window root -crop "$3x$4+$1+$2" +repage png:- |
-        convert - -colorspace Gray -threshold 50% -format '%[fx:round(mean*w*h)]' info:
+    /usr/bin/python3 "$E2E_DIR/screen.py" lit "$@"
 }
 
-# stop_in_composition WINDOW STOP...: with a pinyin input method on and a Chinese text of 中文
-# repeated, starts a composition, stops the run with STOP (a key, or "click") and begins again: no
-# composition may be left drawn in the first two lines, and a phrase typed then is the first input.
-stop_in_composition() {
-    local win=$1 result line x y w h lit caption
-    shift
-    xdotool type --delay 50 zhong
-    sleep 0.5
-    if [ "$1" = click ]; then click_item "停止(S)"; else xdotool key "$1"; fi
-    result=$(wait_for_window '^考试结束$')
-    close_box "$result"
-    focus_window "$win"
+# lit_compares OP COUNT X Y W H: whether the lit pixels of that part of the screen compare to COUNT
+# as OP (-gt, -eq, ...) says.
+lit_compares() {
+    local op=$1 count=$2 lit
+    shift 2
+    lit=$(bright_pixels "$@")
+    [ "$lit" "$op" "$count" ]
+}
+
+# caption_is WINDOW PATTERN: whether the window's caption matches the shell pattern.
+caption_is() {
+    local caption
+    caption=$(xdotool getwindowname "$1" 2>/dev/null) || return 1
+    # shellcheck disable=SC2254
+    case "$caption" in $2) return 0 ;; esac
+    return 1
+}
+
+# wait_for_caption WINDOW PREFIX: the window's caption once it starts with PREFIX.
+wait_for_caption() {
+    local pattern
+    pattern="$(printf '%q' "$2")*"
+    caption_is "$1" "$pattern" || wait_until "the caption to start with '$2' (it is '$(xdotool getwindowname "$1" 2>/dev/null)')" \
+        caption_is "$1" "$pattern"
+    xdotool getwindowname "$1"
+}
+
+# begin_run WINDOW: Alt+B, and the first tick of the run in the caption.
+begin_run() {
     xdotool key alt+b
-    sleep 0.5
-    for line in 1 2; do
-        read -r x y w h < <(extents "输入行 $line")
-        # Past the caret of the first line.
-        lit=$(bright_pixels $((x + 4)) "$y" $((w - 4)) "$h")
-        [ "$lit" -eq 0 ] || fail "something is drawn in line $line after Stop and Begin ($lit pixels): a composition left behind"
-    done
-    xdotool type --delay 50 zhongwen
-    xdotool key space
-    caption=$(wait_for_caption "$win" "中文打字考试：正确数=2，正确率=100%，用时=")
-    echo "after Stop in a composition, the next run: $caption"
+    wait_until "a run to begin" caption_is "$1" '?文打字考试：正确数=0，正确率=0%，*'
+}
+
+# stop_run WINDOW KEY: stops the run with KEY (or "click" on the menu item) and closes the result.
+stop_run() {
+    if [ "$2" = click ]; then click_item "停止(S)"; else xdotool key "$2"; fi
+    close_box "$(wait_for_window '^考试结束$')"
+    focus_window "$1"
 }
 
 # close_box WINDOW: answers a message box with Enter, as often as it takes: the box ignores keys in
 # its first half second (they were meant for the line being typed).
 close_box() {
-    local i
+    local deadline=$((SECONDS + E2E_DEADLINE))
     focus_window "$1"
-    for i in $(seq 30); do
+    while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
         xdotool key --window "$1" Return 2>/dev/null || true
-        sleep 0.3
-        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "the message box did not close with Enter"
+        sleep 0.2
     done
-    fail "the message box did not close with Enter"
+}
+
+# composition_area LINE: "X Y W H" of typing line LINE past its caret's place at the start of the
+# line, where a composition is drawn (asked of the screen reader's view once for each line).
+declare -A AREAS=()
+composition_area() {
+    local x y w h
+    if [ -z "${AREAS[$1]:-}" ]; then
+        read -r x y w h < <(extents "输入行 $1")
+        AREAS[$1]="$((x + 4)) $y $((w - 4)) $h"
+    fi
+    echo "${AREAS[$1]}"
+}
+
+# stop_in_composition WINDOW STOP LINE: with a pinyin input method on and a Chinese text of 中文
+# repeated, starts a composition in LINE (where the input is) and sees it drawn, stops the run with
+# STOP (a key, or "click") and begins again: no composition may be left drawn in the first two
+# lines, and a phrase typed then is the first input.
+stop_in_composition() {
+    local win=$1 line=$3 area before
+    read -r -a area < <(composition_area "$line")
+    before=$(bright_pixels "${area[@]}")
+    type_keys "$line" zhong
+    # Five letters or a character or two: far more than a caret.
+    wait_until "a composition drawn in line $line" lit_compares -gt $((before + 30)) "${area[@]}"
+    stop_run "$win" "$2"
+    begin_run "$win"
+    for line in 1 2; do
+        read -r -a area < <(composition_area "$line")
+        lit_compares -eq 0 "${area[@]}" ||
+            fail "something is drawn in line $line after Stop and Begin ($(bright_pixels "${area[@]}") pixels): a composition left behind"
+    done
+    type_phrase 1 zhongwen
+    caption=$(wait_for_caption "$win" "中文打字考试：正确数=2，正确率=100%，用时=")
+    echo "after Stop in a composition, the next run: $caption"
+}
+
+# type_keys LINE LETTERS: types pinyin letters into typing line LINE one by one, each once the input
+# method has drawn the one before (the composition changes with every letter), so that a busy
+# machine can't run them together on their way through the input method.
+type_keys() {
+    local area
+    read -r -a area < <(composition_area "$1")
+    /usr/bin/python3 "$E2E_DIR/screen.py" type "${area[@]}" "$2" "$E2E_DEADLINE" ||
+        fail "the input method did not take '$2' key by key"
+}
+
+# type_phrase LINE PINYIN: types the letters as type_keys does, then Space to commit the first
+# choice.
+type_phrase() {
+    type_keys "$1" "$2"
+    xdotool key space
 }
 
 # open_file MAIN-WINDOW KEY PATH: opens the file dialog with KEY, waits for it, types PATH into it
 # and waits until the main window's caption names the file. The dialog's completer can swallow a
 # key typed while its list pops up: a path that comes out wrong ("not found") is typed again.
 open_file() {
-    local main=$1 key=$2 path=$3 i id dialog= attempt
+    local main=$1 key=$2 path=$3 dialog attempt
     xdotool key "$key"
-    for i in $(seq 200); do
-        for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-            [ "$id" != "$main" ] && dialog=$id
-        done
-        [ -n "$dialog" ] && break
-        sleep 0.1
-    done
-    [ -n "$dialog" ] || fail "no file dialog appeared after $key"
+    wait_until "a file dialog after $key" visible_window '^打开(英|中)文练习文本$' >/dev/null
+    dialog=$(visible_window '^打开(英|中)文练习文本$')
     for attempt in 1 2 3; do
         focus_window "$dialog"
         xdotool key ctrl+a
         xdotool type --delay 30 "$path"
-        sleep 0.2
         xdotool key Return
-        for i in $(seq 50); do
-            if xdotool search --onlyvisible --name "$(basename "$path")" >/dev/null 2>&1; then
-                focus_window "$main"
-                return 0
-            fi
-            sleep 0.1
-        done
+        if wait_briefly caption_is "$main" "*$(basename "$path")"; then
+            focus_window "$main"
+            return 0
+        fi
         # The "not found" box, if that is what came up, closes with Enter.
         xdotool key Return
-        sleep 0.3
     done
     fail "the file dialog did not open $path"
 }
 
-# wait_for_caption WINDOW PREFIX: the window's caption once it starts with PREFIX (up to 20 s, for
-# slow builds under the sanitizers); fails with the last caption seen otherwise.
-wait_for_caption() {
-    local i caption=
-    for i in $(seq 200); do
-        caption=$(xdotool getwindowname "$1" 2>/dev/null || true)
-        case "$caption" in "$2"*) echo "$caption"; return 0 ;; esac
-        kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended; last caption '$caption'"
-        sleep 0.1
+# wait_briefly COMMAND...: up to 10 s for COMMAND to succeed; false otherwise (for retries).
+wait_briefly() {
+    local deadline=$((SECONDS + 10))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
     done
-    fail "caption is '$caption', expected it to start with '$2'"
 }

@@ -47,23 +47,37 @@ public:
             qFatal("the window did not become active");
     }
 
-    // Loads a UTF-8 practice file through a menu command ("actionEnglish" or "actionChinese").
-    void load(const char* action, const QString& text)
+    // Loads a UTF-8 practice file through a menu command ("actionEnglish" or "actionChinese"):
+    // QVERIFY(f.load(...)), as for trigger.
+    [[nodiscard]] bool load(const char* action, const QString& text)
     {
         services.nextFiles = {writeFile(dir.path(), QStringLiteral("practice.txt"), text.toUtf8())};
-        trigger(action);
+        return trigger(action);
     }
 
-    // Runs a menu command as a click on it does; a command that is missing or disabled fails the test.
-    void trigger(const char* name)
+    // Runs a menu command as a click on it does. False, with the reason, for a command that is
+    // missing or disabled: QVERIFY(f.trigger(...)) stops the test there.
+    [[nodiscard]] bool trigger(const char* name)
     {
         QAction* action = window->action(QString::fromLatin1(name));
-        QVERIFY2(action, name);
-        QVERIFY2(action->isEnabled(), qPrintable(QStringLiteral("%1 is disabled").arg(QLatin1String(name))));
+        if (!action || !action->isEnabled()) {
+            qWarning("%s is %s", name, action ? "disabled" : "not a menu command");
+            return false;
+        }
         action->trigger();
+        return true;
     }
 
-    bool enabled(const char* name) const { return window->action(QString::fromLatin1(name))->isEnabled(); }
+    bool enabled(const char* name) const { return command(name)->isEnabled(); }
+
+    // The menu command of that object name; a name that is none is the test's own mistake.
+    QAction* command(const char* name) const
+    {
+        QAction* action = window->action(QString::fromLatin1(name));
+        if (!action)
+            qFatal("%s is not a menu command", name);
+        return action;
+    }
 
     LineGrid& grid() const { return *window->grid(); }
     LineBox* typing(int i) const { return window->grid()->typingLine(i); }

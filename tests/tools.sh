@@ -1,0 +1,21 @@
+# Sourced by the test scripts: what to do when a tool is missing.
+# A missing tool skips the test (exit 77), except under CLAVORIN_STRICT=1, which the test command
+# sets after installing every tool: there a test that can't run fails.
+
+# skip REASON: the test can't run here.
+skip() {
+    if [ -n "${CLAVORIN_STRICT:-}" ]; then
+        echo "FAIL: $* (the set-up installs everything this test needs, so this is a failure)" >&2
+        exit 1
+    fi
+    echo "SKIP: $*"
+    exit 77
+}
+
+# require TOOL...: skips the test where one of the commands is missing.
+require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh --test installs it)"
+    done
+}
