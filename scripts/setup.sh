@@ -19,6 +19,7 @@ if [ "${1:-}" = "--test" ]; then
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
         at-spi2-core python3-pyatspi               # what a screen reader hears
         appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them
+        rpm rpmlint                                # the package as RPM distributions read it
         fonts-dejavu-core fonts-noto-cjk fonts-wqy-zenhei   # other fonts the line font is chosen among
         clang clang-format                         # libFuzzer, and the format check
     )
