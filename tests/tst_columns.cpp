@@ -1,6 +1,7 @@
 // Every typed character is drawn in the cell of the reference character above it, whatever its
 // width: measured from the lines' own layouts. Run at 1x and at 2x scaling.
 
+#include "Lines.h"
 #include "WindowFixture.h"
 #include "window/LineFont.h"
 
@@ -22,34 +23,6 @@ private:
     LineBox* m_reference = nullptr;
     LineBox* m_typing = nullptr;
 };
-
-namespace {
-
-// The x of character k of a line, as the line lays it out and draws its caret.
-int cellX(LineBox* line, int k)
-{
-    QTextCursor cursor(line->document());
-    cursor.setPosition(k);
-    return line->cursorRect(cursor).x();
-}
-
-// Each typed character starts where the one above it does, and the last ends where it ends.
-void compareCells(LineBox* reference, LineBox* typing)
-{
-    const int n = typing->length();
-    QVERIFY(n <= reference->length());
-    for (int k = 0; k <= n; ++k) {
-        QVERIFY2(cellX(typing, k) == cellX(reference, k),
-                 qPrintable(QStringLiteral("character %1 of \"%2\" under \"%3\": at %4, the reference's at %5")
-                                .arg(k)
-                                .arg(typing->text(), reference->text())
-                                .arg(cellX(typing, k))
-                                .arg(cellX(reference, k))));
-    }
-    QVERIFY(cellX(typing, n) <= typing->viewport()->width());
-}
-
-}  // namespace
 
 void TestColumns::init()
 {
@@ -104,7 +77,7 @@ void TestColumns::cells()
     for (const QString& phrase : typed)
         Input::commit(m_typing, phrase);
     QCOMPARE(m_typing->text(), typed.join(QString()));
-    compareCells(m_reference, m_typing);
+    QVERIFY2(cellMismatch(m_reference, m_typing).isEmpty(), qPrintable(cellMismatch(m_reference, m_typing)));
 }
 
 void TestColumns::inTheWindow_data()
@@ -135,22 +108,13 @@ void TestColumns::inTheWindow()
     WindowFixture f;
     QVERIFY(f.load(qPrintable(action), text));
     QVERIFY(f.trigger("actionBegin"));
-    for (const QString& step : steps) {
-        const QString verb = step.section(QLatin1Char(':'), 0, 0);
-        const QString arg = step.section(QLatin1Char(':'), 1);
-        QWidget* target = QApplication::focusWidget();
-        if (verb == u"commit")
-            Input::commit(target, arg);
-        else if (verb == u"paste")
-            Input::paste(target, arg);
-        else if (verb == u"type")
-            Input::type(arg);
-        else
-            Input::key(target, QKeySequence(arg));
-    }
+    const QString problem = runSteps(f, steps);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QTEST(f.typing(0)->text(), "typed");
-    compareCells(f.reference(0), f.typing(0));
-    compareCells(f.reference(1), f.typing(1));
+    QVERIFY2(cellMismatch(f.reference(0), f.typing(0)).isEmpty(),
+             qPrintable(cellMismatch(f.reference(0), f.typing(0))));
+    QVERIFY2(cellMismatch(f.reference(1), f.typing(1)).isEmpty(),
+             qPrintable(cellMismatch(f.reference(1), f.typing(1))));
 }
 
 void TestColumns::shapingChangesNoPixel_data()

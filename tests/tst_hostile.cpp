@@ -10,6 +10,16 @@
 #include <optional>
 #include <sys/stat.h>
 
+namespace {
+
+// How much the peak memory of the process may grow while a file loads.
+constexpr qint64 memoryBoundBytes = qint64(64) << 20;
+// The smallest large file that shows the bound: more than it, so that a loader holding the whole
+// file, even as bytes, would break it.
+constexpr qint64 largeFileBytes = memoryBoundBytes + (qint64(16) << 20);
+
+}  // namespace
+
 class TestHostile : public QObject {
     Q_OBJECT
 
@@ -45,15 +55,15 @@ void TestHostile::file_data()
     QTest::newRow("a GBK lead byte at the end") << "lead"
                                                 << "actionChinese"
                                                 << "text";
-    QTest::newRow("1 GiB in one line, text at its start") << "gigaline"
-                                                          << "actionEnglish"
-                                                          << "text";
-    QTest::newRow("1 GiB in one line, nothing usable") << "gigaline"
-                                                       << "actionChinese"
+    QTest::newRow("a line larger than the memory bound, text at its start") << "bigline"
+                                                                            << "actionEnglish"
+                                                                            << "text";
+    QTest::newRow("a line larger than the memory bound, nothing usable") << "bigline"
+                                                                         << "actionChinese"
+                                                                         << "nothing";
+    QTest::newRow("more spaces than the memory bound") << "spaces"
+                                                       << "actionEnglish"
                                                        << "nothing";
-    QTest::newRow("100 MiB of spaces") << "spaces"
-                                       << "actionEnglish"
-                                       << "nothing";
     QTest::newRow("no permission") << "noread"
                                    << "actionEnglish"
                                    << "unreadable";
@@ -98,13 +108,13 @@ void TestHostile::file()
             file.write(QByteArray::fromHex("80ff8130ff80ff").repeated(100));
         } else if (kind == u"lead") {
             file.write(QByteArray::fromHex("d6d0cec4d6"));
-        } else if (kind == u"gigaline") {
-            // Text, then a hole of NUL bytes to 1 GiB: no line break anywhere.
+        } else if (kind == u"bigline") {
+            // Text, then a hole of NUL bytes: no line break anywhere.
             file.write(QByteArray("some text ").repeated(6000));
-            QVERIFY(file.resize(qint64(1) << 30));
+            QVERIFY(file.resize(largeFileBytes));
         } else if (kind == u"spaces") {
             const QByteArray block(1 << 20, ' ');
-            for (int i = 0; i < 100; ++i)
+            for (qint64 written = 0; written < largeFileBytes; written += block.size())
                 file.write(block);
         }
         file.close();
@@ -123,7 +133,7 @@ void TestHostile::file()
     }
     [[maybe_unused]] const long grewKiB = processStatusKiB("VmHWM:") - before;
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer keeps freed memory in quarantine
-    QVERIFY2(grewKiB < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grewKiB)));
+    QVERIFY2(grewKiB < memoryBoundBytes / 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grewKiB)));
 #endif
 
     const auto& messages = f.services.messages;

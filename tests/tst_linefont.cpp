@@ -3,6 +3,7 @@
 // (no CJK font at all); DejaVu is always there for Latin. Lines stay unclipped whatever the fonts,
 // and where no font aligns the columns the window says so.
 
+#include "Lines.h"
 #include "WindowFixture.h"
 #include "window/LineFont.h"
 
@@ -142,14 +143,10 @@ void TestLineFont::linesAreUnclipped()
                                 .arg(line->viewport()->width())));
         QVERIFY(line->document()->size().height() <= line->viewport()->height());
     }
+    // Under the reference's cells, the first typing line standing its 2 px to the right as they do.
     if (currentSetUp()->expectAligned) {
-        for (int k = 0; k < f.typing(0)->length(); ++k) {
-            QTextCursor r(reference->document());
-            QTextCursor t(f.typing(0)->document());
-            r.setPosition(k);
-            t.setPosition(k);
-            QCOMPARE(f.typing(0)->cursorRect(t).x() + f.typing(0)->x(), reference->cursorRect(r).x() + 2);
-        }
+        QCOMPARE(f.typing(0)->x(), reference->x() + 2);
+        QVERIFY2(cellMismatch(reference, f.typing(0)).isEmpty(), qPrintable(cellMismatch(reference, f.typing(0))));
     }
 }
 

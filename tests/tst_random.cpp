@@ -3,6 +3,7 @@
 // CLAVORIN_RANDOM_EVENTS set the walk; a failure prints the shortest event list found that still
 // fails.
 
+#include "Lines.h"
 #include "WindowFixture.h"
 #include "text/TextFile.h"
 #include "typing/Score.h"
@@ -331,7 +332,6 @@ private:
         if (f.window->isTicking() != running)
             return "the timer runs outside a run or stands still in one";
 
-        int firstUnfinished = -1;
         int wrongAdded = 0;
         const QStringList lines = f.typed();
         for (int i = 0; i < grid.pairsInPlay(); ++i) {
@@ -339,18 +339,6 @@ private:
             const LineBox* typing = f.typing(i);
             if (!typing->isVisibleTo(&grid) || !f.reference(i)->isVisibleTo(&grid))
                 return QStringLiteral("line %1 in play is hidden").arg(i);
-            if (typing->length() > reference.size())
-                return QStringLiteral("line %1 is longer than its reference").arg(i);
-            if (firstUnfinished < 0 && typing->length() < reference.size())
-                firstUnfinished = i;
-            for (int j = 0; j < typing->length(); ++j) {
-                const QColor expected = typing->text()[j] == reference[j] ? QColor(0, 255, 0) : QColor(255, 0, 0);
-                if (typing->charColor(j) != expected)
-                    return QStringLiteral("line %1, character %2 is coloured %3")
-                        .arg(i)
-                        .arg(j)
-                        .arg(typing->charColor(j).name());
-            }
             // Characters that came in this event: beyond what the line kept of its old text.
             const QString before = m_linesBefore.value(i);
             int kept = 0;
@@ -377,22 +365,8 @@ private:
                 .arg(f.services.beeps - m_beepsBefore)
                 .arg(wrongAdded);
 
-        if (running && firstUnfinished >= 0) {
-            LineBox* line = f.typing(firstUnfinished);
-            if (f.focusLine() != line)
-                return QStringLiteral("the focus is not in line %1, the first unfinished").arg(firstUnfinished);
-            if (line->selStart() != line->length() || line->selLength() != 0)
-                return QStringLiteral("caret %1 (+%2) is not at the end of line %3")
-                    .arg(line->selStart())
-                    .arg(line->selLength())
-                    .arg(firstUnfinished);
-            if (line->isLocked())
-                return "the line to type in is locked";
-            if (grid.checker().checkedLength() > line->length())
-                return QStringLiteral("%1 characters checked, beyond the line's %2")
-                    .arg(grid.checker().checkedLength())
-                    .arg(line->length());
-        }
+        if (const QString violation = runInvariantViolation(f); !violation.isEmpty())
+            return violation;
         if (!running) {
             for (int i = 0; i < grid.capacity(); ++i) {
                 if (!f.typing(i)->isLocked())

@@ -1,18 +1,10 @@
+#include "Lines.h"
 #include "WindowFixture.h"
 
 #include <QLabel>
 #include <QMimeData>
 
-// Steps of a scenario, each "verb:argument", all sent where the keyboard focus is, as a user's
-// input would be, except clicks, which name their line:
-//   type:abc        keys, one by one
-//   key:Ctrl+A      one key combination
-//   commit:中文     an input method commits a phrase
-//   preedit:zhong   an input method shows an uncommitted composition
-//   paste:abc       the clipboard is pasted
-//   click:T1:0      click typing line 1 at character 0 (R for a reference line)
-//   dclick:T0:1     double-click
-//   press:T0:1      press the left button there and hold it; release:T0:1 lets it go
+// Steps of a scenario, as runSteps (Lines.h) takes them.
 using Steps = QStringList;
 
 class TestTyping : public QObject {
@@ -36,74 +28,7 @@ private Q_SLOTS:
     void widthHintInTheWindow();
     void beginAgainStartsAfresh();
     void completeLinesKeepTheFocusAfterTheRun();
-
-private:
-    static void run(WindowFixture& f, const Steps& steps);
-    static void checkInvariants(WindowFixture& f);
 };
-
-void TestTyping::run(WindowFixture& f, const Steps& steps)
-{
-    for (const QString& step : steps) {
-        const qsizetype colon = step.indexOf(QLatin1Char(':'));
-        const QString verb = step.left(colon);
-        const QString arg = step.mid(colon + 1);
-        QWidget* target = QApplication::focusWidget();
-        QVERIFY2(target, qPrintable(step));
-        if (verb == u"type") {
-            Input::type(arg);
-        } else if (verb == u"key") {
-            Input::key(target, QKeySequence(arg));
-        } else if (verb == u"commit") {
-            Input::commit(target, arg);
-        } else if (verb == u"preedit") {
-            Input::preedit(target, arg);
-        } else if (verb == u"paste") {
-            Input::paste(target, arg);
-        } else if (verb == u"click" || verb == u"dclick" || verb == u"press" || verb == u"release") {
-            const QStringList parts = arg.split(QLatin1Char(':'));
-            const int index = parts[0].mid(1).toInt();
-            LineBox* box = parts[0].startsWith(u'T') ? f.typing(index) : f.reference(index);
-            const int k = parts[1].toInt();
-            if (verb == u"click")
-                Input::click(box, k);
-            else if (verb == u"dclick")
-                Input::doubleClick(box, k);
-            else if (verb == u"press")
-                Input::press(box, k);
-            else
-                Input::release(box, k);
-        } else {
-            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-        }
-    }
-}
-
-// What must hold after any input during a run.
-void TestTyping::checkInvariants(WindowFixture& f)
-{
-    int firstUnfinished = -1;
-    for (int i = 0; i < f.grid().pairsInPlay(); ++i) {
-        const LineBox* reference = f.reference(i);
-        const LineBox* typing = f.typing(i);
-        QVERIFY(typing->length() <= reference->length());
-        if (firstUnfinished < 0 && typing->length() < reference->length())
-            firstUnfinished = i;
-        for (int j = 0; j < typing->length(); ++j) {
-            const QColor expected = typing->text()[j] == reference->text()[j] ? QColor(0, 255, 0) : QColor(255, 0, 0);
-            QVERIFY2(typing->charColor(j) == expected,
-                     qPrintable(QStringLiteral("line %1, character %2").arg(i).arg(j)));
-        }
-    }
-    if (firstUnfinished >= 0 && f.window->phase() == RunPhase::Running) {
-        QCOMPARE(f.focusIndex(), firstUnfinished);
-        LineBox* line = f.typing(firstUnfinished);
-        QCOMPARE(line->selStart(), line->length());
-        QCOMPARE(line->selLength(), 0);
-        QVERIFY(f.grid().checker().checkedLength() <= line->length());
-        QVERIFY(!line->isLocked());
-    }
-}
 
 void TestTyping::scenario_data()
 {
@@ -193,10 +118,13 @@ void TestTyping::scenario()
     QVERIFY(f.trigger("actionBegin"));
     QCOMPARE(f.focusIndex(), 0);
 
-    run(f, steps);
+    const QString problem = runSteps(f, steps);
+
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QTEST(f.typed(), "typed");
     QTEST(f.services.beeps, "beeps");
-    checkInvariants(f);
+    const QString violation = runInvariantViolation(f);
+    QVERIFY2(violation.isEmpty(), qPrintable(violation));
 }
 
 void TestTyping::dropIsRefused()
@@ -311,7 +239,8 @@ void TestTyping::finishingTheLastLineEndsTheRun()
     f.services.clock = 10;
     QVERIFY(f.trigger("actionBegin"));
     f.services.clock = 70;
-    run(f, steps);
+    const QString problem = runSteps(f, steps);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QTEST(f.services.beeps, "beeps");
     QCOMPARE(f.typed().last().size(), 6);
     QCOMPARE(f.services.messages.size(), 1);
@@ -431,7 +360,8 @@ void TestTyping::widthHintInTheWindow()
     QVERIFY(f.load(qPrintable(action), text));
     QVERIFY(f.trigger("actionBegin"));
     const int beepsBefore = f.services.beeps;
-    run(f, steps);
+    const QString problem = runSteps(f, steps);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QLabel* label = f.grid().widthHint();
     QCOMPARE(label->isVisible(), !hint.isEmpty());
     if (!hint.isEmpty()) {
@@ -442,7 +372,8 @@ void TestTyping::widthHintInTheWindow()
         // Still a wrong character like any other: it beeps.
         QVERIFY(f.services.beeps > beepsBefore);
     }
-    checkInvariants(f);
+    const QString violation = runInvariantViolation(f);
+    QVERIFY2(violation.isEmpty(), qPrintable(violation));
 }
 
 void TestTyping::beginAgainStartsAfresh()
@@ -461,7 +392,8 @@ void TestTyping::beginAgainStartsAfresh()
     Input::type(QStringLiteral("aX"));
     QCOMPARE(f.typed(), QStringList({QStringLiteral("aX"), QString(), QString()}));
     QCOMPARE(f.services.beeps, 1);
-    checkInvariants(f);
+    const QString violation = runInvariantViolation(f);
+    QVERIFY2(violation.isEmpty(), qPrintable(violation));
 }
 
 void TestTyping::completeLinesKeepTheFocusAfterTheRun()

@@ -1,3 +1,4 @@
+#include "Lines.h"
 #include "WindowFixture.h"
 #include "text/PracticeText.h"
 #include "window/LineFont.h"
@@ -242,14 +243,10 @@ void TestWindow::lineFontAlignsColumns()
     LineBox* typing = f.typing(1);
     f.grid().showText({QString(), mixed});
     typing->setText(mixed);
+    QVERIFY2(cellMismatch(reference, typing).isEmpty(), qPrintable(cellMismatch(reference, typing)));
     int columns = 0;
     for (int k = 0; k <= mixed.size(); ++k) {
-        QTextCursor r(reference->document());
-        QTextCursor t(typing->document());
-        r.setPosition(k);
-        t.setPosition(k);
-        QCOMPARE(reference->cursorRect(r).x(), typing->cursorRect(t).x());
-        QCOMPARE(reference->cursorRect(r).x(), qRound(columns * metrics.horizontalAdvance(QLatin1Char('a'))));
+        QCOMPARE(cellX(reference, k), qRound(columns * metrics.horizontalAdvance(QLatin1Char('a'))));
         if (k < mixed.size())
             columns += PracticeText::characterWidth(mixed[k]);
     }

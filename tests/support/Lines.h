@@ -1,0 +1,124 @@
+#pragma once
+
+// What the widget tests do to the lines and read of them, in one place: the step language of the
+// typing scenarios, the invariants of a run, and where each character's cell lies. Each returns the
+// problem it found, empty when there is none: QVERIFY2(problem.isEmpty(), qPrintable(problem)).
+
+#include "Input.h"
+#include "WindowFixture.h"
+
+#include <QStringList>
+#include <QTextCursor>
+
+// The x of character k of a line, as the line lays it out and draws its caret.
+inline int cellX(const LineBox* line, int k)
+{
+    QTextCursor cursor(line->document());
+    cursor.setPosition(k);
+    return line->cursorRect(cursor).x();
+}
+
+// Each typed character starts where the one above it does, and the last ends where it ends, inside
+// the line.
+inline QString cellMismatch(const LineBox* reference, const LineBox* typing)
+{
+    const int n = typing->length();
+    if (n > reference->length())
+        return QStringLiteral("\"%1\" is longer than \"%2\"").arg(typing->text(), reference->text());
+    for (int k = 0; k <= n; ++k) {
+        if (cellX(typing, k) != cellX(reference, k))
+            return QStringLiteral("character %1 of \"%2\" under \"%3\": at %4, the reference's at %5")
+                .arg(k)
+                .arg(typing->text(), reference->text())
+                .arg(cellX(typing, k))
+                .arg(cellX(reference, k));
+    }
+    if (cellX(typing, n) > typing->viewport()->width())
+        return QStringLiteral("\"%1\" ends past its line").arg(typing->text());
+    return {};
+}
+
+// Runs steps as a typist gives them, each "verb:argument", into the line that has the focus:
+//   type:TEXT  keys, as QTest types them          key:SEQUENCE  one key, e.g. key:Backspace
+//   commit:TEXT  an input method's commit         preedit:TEXT  an input method's composition
+//   paste:TEXT   the clipboard pasted
+//   click|dclick|press|release:Ln:K  the mouse at character K of line n, L being T (typing) or R
+inline QString runSteps(WindowFixture& f, const QStringList& steps)
+{
+    for (const QString& step : steps) {
+        const qsizetype colon = step.indexOf(QLatin1Char(':'));
+        const QString verb = step.left(colon);
+        const QString arg = step.mid(colon + 1);
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            return QStringLiteral("nothing has the focus for %1").arg(step);
+        if (verb == u"type") {
+            Input::type(arg);
+        } else if (verb == u"key") {
+            Input::key(target, QKeySequence(arg));
+        } else if (verb == u"commit") {
+            Input::commit(target, arg);
+        } else if (verb == u"preedit") {
+            Input::preedit(target, arg);
+        } else if (verb == u"paste") {
+            Input::paste(target, arg);
+        } else if (verb == u"click" || verb == u"dclick" || verb == u"press" || verb == u"release") {
+            const QStringList parts = arg.split(QLatin1Char(':'));
+            const int index = parts[0].mid(1).toInt();
+            LineBox* box = parts[0].startsWith(u'T') ? f.typing(index) : f.reference(index);
+            const int k = parts.value(1).toInt();
+            if (verb == u"click")
+                Input::click(box, k);
+            else if (verb == u"dclick")
+                Input::doubleClick(box, k);
+            else if (verb == u"press")
+                Input::press(box, k);
+            else
+                Input::release(box, k);
+        } else {
+            return QStringLiteral("unknown step %1").arg(step);
+        }
+    }
+    return {};
+}
+
+// What must hold after any input: no typing line longer than its reference, every typed character
+// green when it equals the one above and red otherwise; during a run, the first unfinished line
+// has the focus, open, with the caret at its end and nothing checked beyond it.
+inline QString runInvariantViolation(const WindowFixture& f)
+{
+    int firstUnfinished = -1;
+    for (int i = 0; i < f.grid().pairsInPlay(); ++i) {
+        const QString reference = f.reference(i)->text();
+        const LineBox* typing = f.typing(i);
+        if (typing->length() > reference.size())
+            return QStringLiteral("line %1 is longer than its reference").arg(i);
+        if (firstUnfinished < 0 && typing->length() < reference.size())
+            firstUnfinished = i;
+        for (int j = 0; j < typing->length(); ++j) {
+            const QColor expected = typing->text()[j] == reference[j] ? QColor(0, 255, 0) : QColor(255, 0, 0);
+            if (typing->charColor(j) != expected)
+                return QStringLiteral("line %1, character %2 is coloured %3, not %4")
+                    .arg(i)
+                    .arg(j)
+                    .arg(typing->charColor(j).name(), expected.name());
+        }
+    }
+    if (firstUnfinished < 0 || f.window->phase() != RunPhase::Running)
+        return {};
+    LineBox* line = f.typing(firstUnfinished);
+    if (f.focusLine() != line)
+        return QStringLiteral("the focus is not in line %1, the first unfinished").arg(firstUnfinished);
+    if (line->selStart() != line->length() || line->selLength() != 0)
+        return QStringLiteral("caret %1 (+%2) is not at the end of line %3")
+            .arg(line->selStart())
+            .arg(line->selLength())
+            .arg(firstUnfinished);
+    if (line->isLocked())
+        return QStringLiteral("line %1, the one to type in, is locked").arg(firstUnfinished);
+    if (f.grid().checker().checkedLength() > line->length())
+        return QStringLiteral("%1 characters checked, beyond the line's %2")
+            .arg(f.grid().checker().checkedLength())
+            .arg(line->length());
+    return {};
+}
