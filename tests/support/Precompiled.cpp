@@ -1,0 +1,1 @@
+// Only there to carry the precompiled headers the tests share.
