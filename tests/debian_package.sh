@@ -10,6 +10,16 @@ trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; exit 1; }
 deb=$(ls "$out"/clavorin_*.deb)
 echo "package: $(basename "$deb")"
-lintian --info --pedantic --fail-on error,warning "$deb" 2>&1 | grep -v "running with root privileges" || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "FAIL: lintian reports errors or warnings"; exit 1; }
+lintian --info --pedantic "$deb" 2>&1 | grep -v "running with root privileges" | tee "$out/lintian.log" || true
+# Every error and warning fails, but lintian's AppStream check where AppStream itself finds nothing
+# but what tests/tools.sh lets pass (no homepage: the project has no web site).
+suppress=()
+if grep -q '^W: clavorin: appstream-metadata-validation-failed' "$out/lintian.log"; then
+    mkdir "$out/tree"
+    dpkg-deb -x "$deb" "$out/tree"
+    issues=$(appstream_issues appstreamcli validate-tree --no-net "$out/tree")
+    [ -z "$issues" ] || { echo "FAIL: AppStream issues in the package: $issues"; exit 1; }
+    suppress=(--suppress-tags appstream-metadata-validation-failed)
+fi
+lintian --fail-on error,warning "${suppress[@]}" "$deb" >/dev/null 2>&1 || { echo "FAIL: lintian reports errors or warnings"; exit 1; }
 echo "PASS: lintian reports no error and no warning"
