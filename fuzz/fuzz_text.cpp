@@ -19,31 +19,6 @@ void check(bool condition, const char* what)
     }
 }
 
-struct Read {
-    QString text;
-    TextDecoder::Encoding encoding;
-};
-
-// The text as load() reads a file: in pieces, with a second pass when it is not UTF-8.
-Read readInPieces(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit, qsizetype piece)
-{
-    TextDecoder::Encoding force = TextDecoder::Encoding::Unknown;
-    for (;;) {
-        TextFile::TextReader reader(mode, limit, force);
-        TextFile::TextReader::Status status = TextFile::TextReader::Status::More;
-        for (qsizetype i = 0; status == TextFile::TextReader::Status::More; i += piece) {
-            status =
-                i >= bytes.size() ? reader.finish() : reader.feed(bytes.sliced(i, std::min(piece, bytes.size() - i)));
-        }
-        if (status == TextFile::TextReader::Status::NotUtf8) {
-            check(force == TextDecoder::Encoding::Unknown, "only a guess of UTF-8 is taken back");
-            force = TextDecoder::Encoding::Gb18030;
-            continue;
-        }
-        return {reader.text(), reader.encoding()};
-    }
-}
-
 // The English characters of the bytes read as GB18030 in pieces, decoding all or only what can
 // be English.
 QString englishOfGb18030(QByteArrayView bytes, qsizetype piece, TextDecoder::Wanted wanted)
@@ -57,8 +32,8 @@ QString englishOfGb18030(QByteArrayView bytes, qsizetype piece, TextDecoder::Wan
         }
     };
     for (qsizetype i = 0; i < bytes.size(); i += piece)
-        keep(*decoder.decode(bytes.sliced(i, std::min(piece, bytes.size() - i))));
-    keep(*decoder.finish());
+        keep(decoder.decode(bytes.sliced(i, std::min(piece, bytes.size() - i))));
+    keep(decoder.finish());
     return kept;
 }
 
@@ -75,16 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char*>(data) + 4, qsizetype(size) - 4);
     const qsizetype limit = qsizetype(width) * pairs;
 
-    const QString all = TextFile::read(bytes, mode, -1);
-    const Read whole = readInPieces(bytes, mode, limit, std::max<qsizetype>(1, bytes.size()));
+    const TextFile::Read allRead = TextFile::read(bytes, mode, -1);
+    const QString& all = allRead.text;
+    const TextFile::Read whole = TextFile::read(bytes, mode, limit, std::max<qsizetype>(1, bytes.size()));
     const QString& text = whole.text;
-    check(text == TextFile::read(bytes, mode, limit), "read() reads as the reader does");
-    // Reading stops once the grid is full, so bytes that are not UTF-8 further on are seen only
-    // when they come in the same piece; then the whole file is GBK. Otherwise pieces change nothing.
-    const Read pieces = readInPieces(bytes, mode, limit, piece);
-    check(pieces.text == text ||
-              (pieces.encoding == TextDecoder::Encoding::Utf8 && whole.encoding == TextDecoder::Encoding::Gb18030),
-          "the pieces a file is read in change nothing");
+    check(TextFile::read(bytes, mode, limit, piece).text == text, "the pieces a file is read in change nothing");
+    const auto other = mode == PracticeText::Mode::English ? PracticeText::Mode::Chinese : PracticeText::Mode::English;
+    check(TextFile::read(bytes, other, -1, piece).encoding == allRead.encoding,
+          "the encoding depends on the bytes, not on the mode or the pieces");
     check(englishOfGb18030(bytes, piece, TextDecoder::Wanted::SingleByte) ==
               englishOfGb18030(bytes, bytes.size() + 1, TextDecoder::Wanted::All),
           "English skips only GB18030 characters it would drop");

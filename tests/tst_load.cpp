@@ -32,6 +32,7 @@ class TestLoad : public QObject {
 private Q_SLOTS:
     void englishText();
     void chineseTextLongerThanTheGrid();
+    void aStrayByteIsSkippedAndSaid();
     void anotherTextReplacesTheLines();
     void failedLoadChangesNothing_data();
     void failedLoadChangesNothing();
@@ -82,6 +83,20 @@ void TestLoad::chineseTextLongerThanTheGrid()
         QCOMPARE(f.reference(i)->text(), text.mid(i * width, width));
         QVERIFY(f.typing(i)->isVisible());
     }
+}
+
+void TestLoad::aStrayByteIsSkippedAndSaid()
+{
+    WindowFixture f(QSize(800, 400));
+    const QByteArray poem = QStringLiteral("春眠不觉晓，处处闻啼鸟。").toUtf8();
+    QVERIFY(load(f, "actionChinese", writeFile(f.dir.path(), "poem.txt", poem.left(6) + "\xff" + poem.mid(6))));
+    QCOMPARE(f.reference(0)->text(), QStringLiteral("春眠不觉晓，处处闻啼鸟。"));
+    QCOMPARE(f.services.messages.size(), 1);
+    QCOMPARE(f.services.messages[0].icon, WindowServices::Information);
+    QCOMPARE(f.services.messages[0].text, QStringLiteral("这个 UTF-8 文件中有 1 个字节不成字符，已跳过。"));
+    // A clean file says nothing.
+    QVERIFY(load(f, "actionChinese", writeFile(f.dir.path(), "clean.txt", poem)));
+    QCOMPARE(f.services.messages.size(), 1);
 }
 
 void TestLoad::anotherTextReplacesTheLines()

@@ -25,24 +25,12 @@ QByteArray hex(const char* text)
 // The whole decoded text of a file's bytes fed to the decoder `piece` bytes at a time.
 QString decodeInPieces(const QByteArray& bytes, qsizetype piece)
 {
-    TextDecoder::Encoding force = TextDecoder::Encoding::Unknown;
-    for (;;) {
-        TextDecoder decoder(force);
-        QString text;
-        bool restart = false;
-        for (qsizetype i = 0; i < bytes.size() && !restart; i += piece) {
-            const auto part = decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)));
-            restart = !part;
-            text += part.value_or(QStringView());
-        }
-        const auto rest = restart ? std::nullopt : decoder.finish();
-        if (!rest) {
-            force = TextDecoder::Encoding::Gb18030;
-            continue;
-        }
-        text += *rest;
-        return text;
-    }
+    TextDecoder decoder;
+    QString text;
+    for (qsizetype i = 0; i < bytes.size(); i += piece)
+        text += decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)));
+    text += decoder.finish();
+    return text;
 }
 
 }  // namespace
@@ -56,6 +44,8 @@ private Q_SLOTS:
     void characterClasses();
     void load_data();
     void load();
+    void encodingJudgedFromTheText_data();
+    void encodingJudgedFromTheText();
     void decodingDoesNotDependOnChunks_data();
     void decodingDoesNotDependOnChunks();
     void gb18030PiecesEndWhereTheCodecsCharactersEnd();
@@ -223,6 +213,62 @@ void TestPracticeText::load()
     QCOMPARE(PracticeText::deal(all.text, width, pairs), lines);
 }
 
+void TestPracticeText::encodingJudgedFromTheText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextDecoder::Encoding>("encoding");
+    QTest::addColumn<qint64>("skipped");   // bytes dropped, when the whole file is read
+    QTest::addColumn<QString>("chinese");  // the start of the Chinese practice text
+
+    const QString poem = QStringLiteral("春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。");
+    const QByteArray utf8 = poem.toUtf8();
+    QStringEncoder gbk("GBK");
+    const QByteArray inGbk = gbk.encode(poem);
+    const auto asUtf8 = TextDecoder::Encoding::Utf8;
+    const auto asGb18030 = TextDecoder::Encoding::Gb18030;
+
+    const QByteArray stray("\xff");
+    const QByteArray english = QByteArray("The poem:\n").repeated(1000);
+    QTest::newRow("UTF-8, a stray byte early") << utf8.left(3) + stray + utf8.mid(3) << asUtf8 << qint64(1) << poem;
+    QTest::newRow("UTF-8, a stray byte late") << utf8 + stray << asUtf8 << qint64(1) << poem;
+    QTest::newRow("UTF-8, stray bytes where two files were joined")
+        << utf8 + QByteArray::fromHex("80800a") + utf8 << asUtf8 << qint64(2) << poem;
+    QTest::newRow("UTF-8, cut in the middle of a character")
+        << utf8 + utf8.left(4) << asUtf8 << qint64(1) << poem + poem.left(1);
+    QTest::newRow("UTF-8 larger than the screen holds, a stray byte at its end")
+        << utf8.repeated(5000) + stray << asUtf8 << qint64(1) << poem;
+    QTest::newRow("UTF-8, English text first") << english + utf8 + stray << asUtf8 << qint64(1) << poem;
+    QTest::newRow("GBK") << inGbk << asGb18030 << qint64(0) << poem;
+    QTest::newRow("GBK after English text") << english + inGbk << asGb18030 << qint64(0) << poem;
+    QTest::newRow("GBK larger than the screen holds") << inGbk.repeated(5000) << asGb18030 << qint64(0) << poem;
+    // D6 A0 is a GBK character and valid UTF-8 too (U+05A0): one valid sequence proves nothing.
+    QTest::newRow("GBK, a pair that is valid UTF-8 by chance")
+        << QByteArray::fromHex("d6a0") + inGbk << asGb18030 << qint64(0) << QString();
+}
+
+void TestPracticeText::encodingJudgedFromTheText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextDecoder::Encoding, encoding);
+    QFETCH(qint64, skipped);
+    QFETCH(QString, chinese);
+    // The same bytes are read the same way in both modes, whatever the pieces and however much of
+    // them is read.
+    for (const Mode mode : {Mode::English, Mode::Chinese}) {
+        for (const qsizetype piece : {qsizetype(1), qsizetype(7), TextFile::chunkSize}) {
+            const TextFile::Read whole = TextFile::read(bytes, mode, -1, piece);
+            QCOMPARE(whole.encoding, encoding);
+            QCOMPARE(whole.skippedBytes, skipped);
+            const TextFile::Read part = TextFile::read(bytes, mode, 60, piece);
+            QCOMPARE(part.text, whole.text.left(60));
+            if (mode == Mode::Chinese)
+                QVERIFY2(whole.text.startsWith(chinese), qPrintable(whole.text.left(30)));
+            else
+                QVERIFY2(!whole.text.contains(QChar(u'€')), "English mode shows € for bytes of another encoding");
+        }
+    }
+}
+
 void TestPracticeText::decodingDoesNotDependOnChunks_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -268,8 +314,8 @@ void TestPracticeText::gb18030PiecesEndWhereTheCodecsCharactersEnd()
         TextDecoder decoder(TextDecoder::Encoding::Gb18030);
         QString text;
         for (qsizetype i = 0; i < bytes.size(); i += piece)
-            text += *decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)));
-        text += *decoder.finish();
+            text += decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)));
+        text += decoder.finish();
         return text;
     };
     QByteArray bytes(5, '\n');
@@ -290,8 +336,8 @@ void TestPracticeText::gb18030PiecesEndWhereTheCodecsCharactersEnd()
     }
     const auto euro = [](const char* bytes) {
         TextDecoder decoder(TextDecoder::Encoding::Gb18030);
-        QString text = decoder.decode(hex(bytes))->toString();
-        text += *decoder.finish();
+        QString text = decoder.decode(hex(bytes)).toString();
+        text += decoder.finish();
         return text;
     };
     QCOMPARE(euro("80 0a"), QStringLiteral("€\n"));
@@ -311,8 +357,8 @@ void TestPracticeText::englishSkipsOnlyWhatItDrops()
         QString text;
         for (qsizetype i = 0; i <= bytes.size(); i += piece) {
             const QStringView part =
-                i < bytes.size() ? *decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)))
-                                 : *decoder.finish();
+                i < bytes.size() ? decoder.decode(QByteArrayView(bytes).sliced(i, std::min(piece, bytes.size() - i)))
+                                 : decoder.finish();
             for (const QChar c : part) {
                 if (!PracticeText::filter(Mode::English, c).isNull())
                     text += c;

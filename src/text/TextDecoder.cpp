@@ -147,6 +147,85 @@ qsizetype utf8CompletePrefix(QByteArrayView bytes)
     return n;
 }
 
+namespace {
+
+// The judged stretch: its first 256 non-ASCII bytes, or 64 KiB of it.
+constexpr qsizetype judgedNonAscii = 256;
+constexpr qsizetype judgedBytes = 64 << 10;
+
+}  // namespace
+
+qsizetype judgementLength(QByteArrayView bytes)
+{
+    const qsizetype n = std::min(bytes.size(), judgedBytes);
+    qsizetype nonAscii = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (uchar(bytes[i]) >= 0x80 && ++nonAscii == judgedNonAscii)
+            return i + 1;
+    }
+    return bytes.size() >= judgedBytes ? judgedBytes : -1;
+}
+
+qsizetype invalidUtf8Bytes(QByteArrayView bytes, bool atEnd, qsizetype* validSequences)
+{
+    // Well-formed sequences as Unicode's table 3-7 has them: no overlong forms, no surrogates,
+    // nothing past U+10FFFF. An ill-formed part counts its bytes up to the first that breaks it.
+    const qsizetype n = bytes.size();
+    qsizetype invalid = 0;
+    qsizetype valid = 0;
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = uchar(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        uchar low = 0x80;
+        uchar high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            ++invalid;
+            ++i;
+            continue;
+        }
+        int k = 1;
+        for (; k < length && i + k < n; ++k) {
+            const uchar c = uchar(bytes[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                break;
+        }
+        if (k == length) {
+            ++valid;
+        } else if (i + k < n || atEnd) {
+            invalid += k;
+        }
+        i += k;
+    }
+    if (validSequences)
+        *validSequences = valid;
+    return invalid;
+}
+
+TextDecoder::Encoding judgeEncoding(QByteArrayView sample)
+{
+    // A character cut off at the end of the sample or of the file (a file cut short) is no sign
+    // either way.
+    qsizetype valid = 0;
+    const qsizetype invalid = invalidUtf8Bytes(sample, false, &valid);
+    // GBK text forms a valid UTF-8 sequence about once in ten bad bytes; UTF-8 with a stray byte
+    // or two has many good characters to each.
+    return valid > 0 && 2 * invalid <= valid ? TextDecoder::Encoding::Utf8 : TextDecoder::Encoding::Gb18030;
+}
+
 TextDecoder::TextDecoder(Encoding force, Wanted wanted)
     : m_encoding(Encoding::Unknown)
     , m_wanted(wanted)
@@ -183,7 +262,7 @@ void TextDecoder::start(Encoding encoding)
     }
 }
 
-std::optional<QStringView> TextDecoder::decode(QByteArrayView bytes)
+QStringView TextDecoder::decode(QByteArrayView bytes)
 {
     QByteArrayView input = bytes;
     if (m_encoding == Encoding::Unknown || !m_pending.isEmpty()) {
@@ -191,7 +270,7 @@ std::optional<QStringView> TextDecoder::decode(QByteArrayView bytes)
         input = m_pending;
     }
 
-    if (m_encoding == Encoding::Unknown) {
+    if (m_encoding == Encoding::Unknown && !m_deciding) {
         if (startsWith(input, utf8Mark)) {
             start(Encoding::Utf8);
             input = input.sliced(utf8Mark.size());
@@ -206,26 +285,50 @@ std::optional<QStringView> TextDecoder::decode(QByteArrayView bytes)
         } else if (input.size() < 2 && (input == utf16LEMark.first(1) || input == utf16BEMark.first(1))) {
             return QStringView();  // could still become a UTF-16 mark
         } else {
-            start(Encoding::Utf8);
-            m_guessed = true;
+            m_deciding = true;
         }
     }
+    if (m_deciding)
+        return decideOrWait(input, false);
 
     if (m_encoding == Encoding::Gb18030)
         return decodeWhole(input, gb18030CompletePrefix);
-    if (m_encoding == Encoding::Utf8) {
-        const QStringView text = decodeWhole(input, utf8CompletePrefix);
-        if (m_guessed && m_decoder.hasError())
-            return std::nullopt;
-        return text;
-    }
+    if (m_encoding == Encoding::Utf8)
+        return decodeWhole(input, utf8CompletePrefix);
     // The UTF-16 codecs keep an odd byte for the next piece themselves.
     const QStringView text = decodeToText(input);
     keepPending(input, input.size());
     return text;
 }
 
-QStringView TextDecoder::decodeWhole(QByteArrayView input, qsizetype (*completePrefix)(QByteArrayView))
+QStringView TextDecoder::decideOrWait(QByteArrayView input, bool atEnd)
+{
+    // ASCII reads the same in both encodings: it goes out at once, however long the wait.
+    qsizetype ascii = 0;
+    while (ascii < input.size() && uchar(input[ascii]) < 0x80)
+        ++ascii;
+    m_text.resize(ascii);
+    std::transform(input.begin(), input.begin() + ascii, m_text.begin(),
+                   [](char c) { return QChar(char16_t(uchar(c))); });
+    if (input.data() == m_pending.constData()) {
+        m_pending.remove(0, ascii);
+        input = m_pending;
+    } else {
+        input = input.sliced(ascii);
+    }
+
+    const qsizetype judged = input.isEmpty() ? -1 : judgementLength(input);
+    if (judged < 0 && !atEnd) {
+        keepPending(input, 0);
+        return m_text;
+    }
+    m_deciding = false;
+    // All ASCII is UTF-8 too.
+    start(input.isEmpty() ? Encoding::Utf8 : judgeEncoding(judged < 0 ? input : input.first(judged)));
+    return decodeWhole(input, m_encoding == Encoding::Utf8 ? utf8CompletePrefix : gb18030CompletePrefix, ascii);
+}
+
+QStringView TextDecoder::decodeWhole(QByteArrayView input, qsizetype (*completePrefix)(QByteArrayView), qsizetype after)
 {
     // Qt's codecs don't carry an invalid sequence across two calls the way they decode it within
     // one (the ICU-backed GBK codec even loses its state), so they are only ever given whole
@@ -234,7 +337,11 @@ QStringView TextDecoder::decodeWhole(QByteArrayView input, qsizetype (*completeP
     QByteArrayView chunk = input.first(whole);
     if (m_encoding == Encoding::Gb18030)
         chunk = m_wanted == Wanted::SingleByte ? singleByteCharacters(chunk) : withEuroSigns(chunk);
-    const QStringView text = decodeToText(chunk);
+    const QStringView text = decodeToText(chunk, after);
+    // A dropped byte comes out as U+0000, as a NUL byte of the file does: only then are the
+    // bytes looked at again.
+    if (m_encoding == Encoding::Utf8 && text.sliced(after).contains(QChar(0)))
+        m_skippedBytes += invalidUtf8Bytes(chunk, false);
     keepPending(input, whole);
     return text;
 }
@@ -288,11 +395,13 @@ QByteArrayView TextDecoder::singleByteCharacters(QByteArrayView chunk)
     return m_bytes;
 }
 
-QStringView TextDecoder::decodeToText(QByteArrayView bytes)
+QStringView TextDecoder::decodeToText(QByteArrayView bytes, qsizetype after)
 {
     // Shrinking a string keeps its capacity: the buffer grows to the largest piece and stays.
-    m_text.resize(m_decoder.requiredSpace(bytes.size()));
-    const QChar* end = m_decoder.appendToBuffer(m_text.data(), bytes);
+    m_text.resize(after + (m_decoder.isValid() ? m_decoder.requiredSpace(bytes.size()) : 0));
+    if (!m_decoder.isValid())
+        return m_text;
+    const QChar* end = m_decoder.appendToBuffer(m_text.data() + after, bytes);
     m_text.resize(end - m_text.constData());
     return m_text;
 }
@@ -307,15 +416,17 @@ void TextDecoder::keepPending(QByteArrayView input, qsizetype used)
     m_pending.append(input.sliced(used));
 }
 
-std::optional<QStringView> TextDecoder::finish()
+QStringView TextDecoder::finish()
 {
-    // A file shorter than a byte-order mark still has its text.
-    if (m_encoding == Encoding::Unknown && !m_pending.isEmpty()) {
-        start(Encoding::Utf8);
-        m_guessed = true;
-        const QByteArray rest = std::exchange(m_pending, {});
-        return decode(rest);
-    }
+    // A file shorter than a byte-order mark still has its text, and a short one its judgement.
+    if (m_encoding == Encoding::Unknown)
+        m_deciding = true;
+    QStringView text;
+    if (m_deciding)
+        text = decideOrWait(QByteArray(std::exchange(m_pending, {})), true);
+    // What is left is an unfinished character.
+    if (m_encoding == Encoding::Utf8)
+        m_skippedBytes += m_pending.size();
     m_pending.resize(0);
-    return QStringView();
+    return text;
 }

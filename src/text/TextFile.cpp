@@ -93,19 +93,13 @@ void TextReader::split(QStringView text)
 
 TextReader::Status TextReader::feed(QByteArrayView bytes)
 {
-    const std::optional<QStringView> text = m_decoder.decode(bytes);
-    if (!text)
-        return Status::NotUtf8;
-    split(*text);
+    split(m_decoder.decode(bytes));
     return m_collector.full() ? Status::Full : Status::More;
 }
 
 TextReader::Status TextReader::finish()
 {
-    const std::optional<QStringView> text = m_decoder.finish();
-    if (!text)
-        return Status::NotUtf8;
-    split(*text);
+    split(m_decoder.finish());
     if (m_lineOpen)
         m_collector.endLine();
     return Status::Full;
@@ -116,15 +110,14 @@ QString TextReader::text()
     return m_collector.finish();
 }
 
-QString read(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit)
+Read read(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit, qsizetype piece)
 {
     TextReader reader(mode, limit);
-    if (reader.feed(bytes) != TextReader::Status::NotUtf8 && reader.finish() != TextReader::Status::NotUtf8)
-        return reader.text();
-    TextReader fallback(mode, limit, TextDecoder::Encoding::Gb18030);
-    fallback.feed(bytes);
-    fallback.finish();
-    return fallback.text();
+    piece = std::max<qsizetype>(1, piece);
+    TextReader::Status status = TextReader::Status::More;
+    for (qsizetype i = 0; status == TextReader::Status::More; i += piece)
+        status = i >= bytes.size() ? reader.finish() : reader.feed(bytes.sliced(i, std::min(piece, bytes.size() - i)));
+    return {reader.text(), reader.encoding(), reader.skippedBytes()};
 }
 
 Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const Progress& progress)
@@ -143,50 +136,29 @@ Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const
 
     Result result;
     QByteArray buffer(chunkSize, Qt::Uninitialized);
-    TextDecoder::Encoding force = TextDecoder::Encoding::Unknown;
-    // A second pass takes the progress on from where the first left it, through what remains.
-    qint64 progressBefore = 0;
-    qint64 progressShown = 0;
-    for (;;) {
-        if (::lseek(fd.get(), 0, SEEK_SET) != 0)
-            return unreadable(reasonFor(errno));
-        if (force == TextDecoder::Encoding::Gb18030 && !TextDecoder::gb18030Available())
-            return unreadable(QStringLiteral("这个程序所用的 Qt 不能解码 GB18030（GBK）文本"));
-        TextReader reader(mode, limit, force);
-        TextReader::Status status = TextReader::Status::More;
-        qint64 done = 0;
-        while (status == TextReader::Status::More) {
-            const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return unreadable(reasonFor(errno));
-            }
-            done += n;
-            status = n == 0 ? reader.finish() : reader.feed(QByteArrayView(buffer.constData(), n));
-            const qint64 shown = info.st_size > 0 ? progressBefore + qint64(double(done) / double(info.st_size) *
-                                                                            double(info.st_size - progressBefore))
-                                                  : done;
-            if (status == TextReader::Status::NotUtf8 || !progress)
+    TextReader reader(mode, limit);
+    TextReader::Status status = TextReader::Status::More;
+    while (status == TextReader::Status::More) {
+        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
                 continue;
-            progressShown = shown;
-            if (!progress(shown, info.st_size)) {
-                result.status = Result::Status::Cancelled;
-                result.bytesRead += done;
-                return result;
-            }
+            return unreadable(reasonFor(errno));
         }
-        result.bytesRead += done;
-        if (status == TextReader::Status::NotUtf8) {
-            progressBefore = std::min<qint64>(progressShown, info.st_size);
-            force = TextDecoder::Encoding::Gb18030;
-            continue;
+        result.bytesRead += n;
+        status = n == 0 ? reader.finish() : reader.feed(QByteArrayView(buffer.constData(), n));
+        if (progress && !progress(result.bytesRead, info.st_size)) {
+            result.status = Result::Status::Cancelled;
+            return result;
         }
-        result.encoding = reader.encoding();
-        result.text = reader.text();
-        result.status = result.text.isEmpty() ? Result::Status::NoUsableText : Result::Status::Loaded;
-        return result;
     }
+    result.encoding = reader.encoding();
+    if (result.encoding == TextDecoder::Encoding::Gb18030 && !TextDecoder::gb18030Available())
+        return unreadable(QStringLiteral("这个程序所用的 Qt 不能解码 GB18030（GBK）文本"));
+    result.skippedBytes = reader.skippedBytes();
+    result.text = reader.text();
+    result.status = result.text.isEmpty() ? Result::Status::NoUsableText : Result::Status::Loaded;
+    return result;
 }
 
 }  // namespace TextFile

@@ -22,17 +22,17 @@ struct Result {
     QString text;    // the practice text when Loaded
     QString reason;  // why the file could not be read, for the user, when Unreadable
     TextDecoder::Encoding encoding = TextDecoder::Encoding::Unknown;
-    qint64 bytesRead = 0;  // in all, counting a second pass
+    qint64 bytesRead = 0;
+    qint64 skippedBytes = 0;  // of a UTF-8 text, bytes that were no part of a character
 };
 
 // The pipeline without the file: bytes in, the practice text of a mode out, with the same rules
-// as load() (but no second pass: see Status::NotUtf8).
+// as load().
 class TextReader {
 public:
     enum class Status {
-        More,     // give it more bytes, or finish()
-        Full,     // nothing further can change the text
-        NotUtf8,  // taken for UTF-8, it is not: start again with a reader forced to GB18030
+        More,  // give it more bytes, or finish()
+        Full,  // nothing further can change the text
     };
 
     TextReader(PracticeText::Mode mode, qsizetype limit, TextDecoder::Encoding force = TextDecoder::Encoding::Unknown);
@@ -44,7 +44,13 @@ public:
     // End of the file.
     Status finish();
     QString text();
-    TextDecoder::Encoding encoding() const { return m_decoder.encoding(); }
+    // As far as it was read: ASCII alone is UTF-8.
+    TextDecoder::Encoding encoding() const
+    {
+        const TextDecoder::Encoding read = m_decoder.encoding();
+        return read == TextDecoder::Encoding::Unknown ? TextDecoder::Encoding::Utf8 : read;
+    }
+    qint64 skippedBytes() const { return m_decoder.skippedBytes(); }
 
 private:
     void split(QStringView text);
@@ -55,15 +61,21 @@ private:
     bool m_lineOpen = false;
 };
 
-// The practice text of bytes held in memory; decides the encoding as load() does.
-QString read(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit);
+// Small enough that a full grid is usually read in one go without decoding much more than it needs.
+constexpr qsizetype chunkSize = 64 << 10;
+
+struct Read {
+    QString text;
+    TextDecoder::Encoding encoding = TextDecoder::Encoding::Unknown;
+    qint64 skippedBytes = 0;
+};
+// The practice text of bytes held in memory, given to the reader `piece` bytes at a time, as
+// load() reads a file.
+Read read(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit, qsizetype piece = chunkSize);
 
 // Called after each chunk read with the bytes read so far and the file's size; returning false
 // cancels the load.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
-
-// Small enough that a full grid is usually read in one go without decoding much more than it needs.
-constexpr qsizetype chunkSize = 64 << 10;
 
 // limit: how many characters of the practice text can be shown; -1 for all of them.
 Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const Progress& progress = {});

@@ -395,4 +395,9 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     setWindowTitle(applicationTitle() + QStringLiteral(" － ") + path);
     m_grid->showText(PracticeText::deal(loaded.text, width, m_grid->capacity()));
     setPhase(RunPhase::Ready);
+    // Said, not silently mended: the file itself has a fault the user may want to know of.
+    if (loaded.skippedBytes > 0)
+        m_services.message(this,
+                           QStringLiteral("这个 UTF-8 文件中有 %1 个字节不成字符，已跳过。").arg(loaded.skippedBytes),
+                           WindowServices::Information);
 }
