@@ -23,6 +23,7 @@ private Q_SLOTS:
     void aOneLineMessageKeepsToOneLine_data();
     void aOneLineMessageKeepsToOneLine();
     void keysOnTheirWayDoNotCloseTheBox();
+    void keysOnTheirWayAreKnownByTheirTime();
 };
 
 void TestServices::beepsComeOneAfterAnother()
@@ -135,6 +136,37 @@ void TestServices::keysOnTheirWayDoNotCloseTheBox()
     QTest::keyClick(button, Qt::Key_Return);
     QVERIFY(!box.isVisible());
     QCOMPARE(box.result(), int(QMessageBox::Ok));
+}
+
+// On a busy machine the keys typed on are handled long after the box appeared: their own time
+// stamps say they were pressed with the last key of the run.
+void TestServices::keysOnTheirWayAreKnownByTheirTime()
+{
+    MessageBox::watchInputTimes();
+    const auto press = [](QWidget* target, Qt::Key key, ulong stamp) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        event.setTimestamp(stamp);
+        QApplication::sendEvent(target, &event);
+    };
+    QWidget line;
+    line.show();
+    // The key that ended the run.
+    press(&line, Qt::Key_X, 50000);
+
+    qint64 now = 1000;
+    MessageBox box(QMessageBox::Information, QStringLiteral("考试结束"), resultText);
+    box.setClock([&] { return now; });
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QWidget* button = QApplication::focusWidget();
+    QVERIFY(button && box.isAncestorOf(button));
+    // Handled two seconds late, pressed 200 ms after the last key.
+    now += 2000;
+    press(button, Qt::Key_Return, 50200);
+    QVERIFY(box.isVisible());
+    // Pressed once the box could be seen.
+    press(button, Qt::Key_Return, 50000 + MessageBox::keyGuardMs);
+    QTRY_VERIFY(!box.isVisible());
 }
 
 QTEST_MAIN(TestServices)

@@ -10,6 +10,25 @@
 
 namespace {
 
+// The time stamp of the last key or button press the application received.
+class InputTimes : public QObject {
+public:
+    static qint64 last() { return s_last; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+            const auto stamp = qint64(static_cast<QInputEvent*>(event)->timestamp());
+            s_last = std::max(s_last, stamp);
+        }
+        return false;
+    }
+
+private:
+    static inline qint64 s_last = 0;
+};
+
 qint64 steadyMs()
 {
     static QElapsedTimer clock;
@@ -51,6 +70,16 @@ MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, QWi
     qApp->installEventFilter(this);
 }
 
+void MessageBox::watchInputTimes()
+{
+    static InputTimes* watcher = nullptr;
+    if (!watcher) {
+        watcher = new InputTimes;
+        watcher->setParent(qApp);
+        qApp->installEventFilter(watcher);
+    }
+}
+
 MessageBox::~MessageBox()
 {
     qApp->removeEventFilter(this);
@@ -71,8 +100,10 @@ bool MessageBox::event(QEvent* event)
 void MessageBox::showEvent(QShowEvent* event)
 {
     QMessageBox::showEvent(event);
-    if (m_shownAt < 0)
+    if (m_shownAt < 0) {
         m_shownAt = m_clock();
+        m_inputBeforeShown = InputTimes::last();
+    }
     if (m_oneLine)
         fitText();
 }
@@ -82,7 +113,14 @@ bool MessageBox::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
-    if (m_shownAt < 0 || m_clock() - m_shownAt >= keyGuardMs)
+    if (m_shownAt < 0)
+        return false;
+    // The press's own time where it has one: a busy machine may handle a key typed on long after
+    // it was pressed.
+    const auto stamp = qint64(static_cast<QInputEvent*>(event)->timestamp());
+    const bool onItsWay = stamp > 0 && m_inputBeforeShown > 0 ? stamp - m_inputBeforeShown < keyGuardMs
+                                                              : m_clock() - m_shownAt < keyGuardMs;
+    if (!onItsWay)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))

@@ -7,8 +7,9 @@
 
 // A modal message box for the program's messages. A one-line text (the result of a run) stays on
 // one line where the screen is wide enough, and is broken only after its full-width commas where
-// it is not. Keys pressed in the first moments after the box appears are ignored: they were meant
-// for the line being typed, not as an answer to the box.
+// it is not. Keys pressed less than half a second after the last input before the box appeared are
+// ignored, however late they are handled: they were meant for the line being typed, not as an
+// answer to the box.
 class MessageBox : public QMessageBox {
     Q_OBJECT
 
@@ -17,6 +18,11 @@ public:
 
     MessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent = nullptr);
     ~MessageBox() override;
+
+    // From now on the application's key and button presses are watched for their time stamps
+    // (the time of the press, not of its handling), from which the key guard counts. Without them
+    // (events that carry no time) it counts from when the box was shown.
+    static void watchInputTimes();
 
     // For tests: the width to fit the text into instead of the screen's, and the clock the key
     // guard reads (milliseconds).
@@ -37,6 +43,7 @@ private:
     int m_availableWidth = 0;
     std::function<qint64()> m_clock;
     qint64 m_shownAt = -1;
+    qint64 m_inputBeforeShown = 0;  // time stamp of the last press before the box, 0 if none
 };
 
 // The text broken into lines after its full-width commas, as few lines as fit `width` pixels; a

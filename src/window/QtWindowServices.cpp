@@ -35,6 +35,7 @@ struct QtWindowServices::Canberra {
 QtWindowServices::QtWindowServices()
     : m_beeps([this] { playBeep(); })
 {
+    MessageBox::watchInputTimes();
 }
 
 void QtWindowServices::prepareBeep()

@@ -17,7 +17,7 @@ open_file "$win" alt+e "$E2E_TMP/short.txt"
 begin_run "$win"
 # "hello worlx" ends the run, one wrong; the seven keys of " and on" are typed on, as a typist
 # does who hasn't seen the box yet: the box lets each of them go by.
-xdotool type --delay 20 "hello worlx and on"
+xdotool type --delay 1 "hello worlx and on"
 result=$(wait_for_window '^考试结束$')
 ignored() { [ "$(grep -c "a key on its way ignored" "$E2E_TMP/program.log" || true)" -ge 7 ]; }
 wait_until "the result box to let the seven keys typed on go by" ignored
