@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMoveEvent>
 #include <QScreen>
 
 namespace {
@@ -106,6 +107,14 @@ void MessageBox::showEvent(QShowEvent* event)
     }
     if (m_oneLine)
         fitText();
+}
+
+void MessageBox::moveEvent(QMoveEvent* event)
+{
+    QMessageBox::moveEvent(event);
+    // Where it is, as its window system told it: a script that moves the box knows from this that
+    // the box has handled everything sent before the move.
+    qCDebug(lcWindow, "message box at %d,%d", event->pos().x(), event->pos().y());
 }
 
 bool MessageBox::eventFilter(QObject* watched, QEvent* event)

@@ -15,12 +15,17 @@ focus_window "$win"
 open_file "$win" alt+e "$E2E_TMP/short.txt"
 
 begin_run "$win"
-# "hello worlx" ends the run, one wrong; the seven keys of " and on" are typed on, as a typist
-# does who hasn't seen the box yet: the box lets each of them go by.
-xdotool type --delay 1 "hello worlx and on"
+# "hello worlx" ends the run, one wrong; the seven keys of " and on" are typed on within 350 ms,
+# as a typist does who hasn't seen the box yet: none of them answers it, not even its Space.
+xdotool type --delay 1 "hello worlx"
+xdotool type --delay 50 " and on"
 result=$(wait_for_window '^考试结束$')
-ignored() { [ "$(grep -c "a key on its way ignored" "$E2E_TMP/program.log" || true)" -ge 7 ]; }
-wait_until "the result box to let the seven keys typed on go by" ignored
+# The program handles what the X server sends it in order: once it has seen the box moved by a
+# pixel, it has handled every key typed before the move.
+eval "$(xdotool getwindowgeometry --shell "$result")"
+xdotool windowmove "$result" $((X + 1)) "$Y"
+moved() { grep -q "message box at $((X + 1)),$Y" "$E2E_TMP/program.log"; }
+wait_until "the box to see itself moved to $((X + 1)),$Y" moved
 visible_window '^考试结束$' >/dev/null || fail "the keys typed on closed the result box"
 caption=$(xdotool getwindowname "$win")
 case "$caption" in
