@@ -36,7 +36,7 @@ inside() {
     [ $((X - left)) -ge 0 ] && [ $((Y - top)) -ge 0 ] && [ $((X + WIDTH + right)) -le 1366 ] &&
         [ $((Y + HEIGHT + bottom)) -le 768 ]
 }
-wait_briefly inside || true
+wait_briefly 10 inside || true
 echo "window ${WIDTH}x${HEIGHT} at $X,$Y in a frame of $left $right $top $bottom"
 inside || fail "the framed window runs off the screen"
 

@@ -61,12 +61,13 @@ wait_for_toplevel "打开英文练习文本" >/dev/null
 # The dialog takes the keyboard once weston has given it the focus, which nothing outside shows:
 # the path is typed again until the main window's caption names the file.
 loaded=
-for attempt in 1 2 3 4 5; do
+for attempt in $(seq 10); do
     xdotool key ctrl+a
     xdotool type --delay 30 "$sample"
     xdotool key Return
-    if wait_briefly toplevel "Clavorin － $sample" >/dev/null; then loaded=1 && break; fi
-    toplevel "打开英文练习文本" >/dev/null || fail "the dialog closed without loading $sample"
+    if wait_briefly 3 toplevel "Clavorin － $sample" >/dev/null; then loaded=1 && break; fi
+    # Taken, and still loading.
+    toplevel "打开英文练习文本" >/dev/null || { wait_for_toplevel "Clavorin － $sample" >/dev/null; loaded=1; break; }
 done
 [ -n "$loaded" ] || fail "the dialog did not open $sample"
 
@@ -84,9 +85,9 @@ echo "the last typing line ends at y = $last"
 # Back in the main window, which weston gives the keyboard again when the dialog closes.
 focus_compositor
 # Weston gives the main window the keyboard back some time after the dialog has gone.
-for attempt in 1 2 3 4 5; do
+for attempt in $(seq 10); do
     xdotool key alt+b
-    wait_briefly toplevel "英文打字考试：正确数=0，" >/dev/null && break
+    wait_briefly 3 toplevel "英文打字考试：正确数=0，" >/dev/null && break
 done
 wait_for_toplevel "英文打字考试：正确数=0，" >/dev/null
 xdotool type --delay 40 "The Keeper"
@@ -97,14 +98,14 @@ wait_for_toplevel "考试结束" >/dev/null
 # The box lets keys go by in its first half second: Enter until it is gone.
 until gone "考试结束"; do
     xdotool key Return
-    wait_briefly gone "考试结束" || true
+    wait_briefly 3 gone "考试结束" || true
 done
 # The keyboard comes back to the main window once the box is gone.
 focus_compositor
 ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
-for attempt in 1 2 3 4 5; do
+for attempt in $(seq 10); do
     xdotool key alt+x
-    wait_briefly ended && break
+    wait_briefly 3 ended && break
 done
 wait_for_exit || fail "Alt+X did not end the program"
 echo "PASS: on Wayland the window is maximised without a frame, its grid on screen, and a run works"

@@ -302,7 +302,7 @@ open_file() {
         xdotool key ctrl+a
         xdotool type --delay 30 "$path"
         xdotool key Return
-        if wait_briefly caption_is "$main" "*$(basename "$path")"; then
+        if wait_briefly 10 caption_is "$main" "*$(basename "$path")"; then
             focus_window "$main"
             return 0
         fi
@@ -312,9 +312,11 @@ open_file() {
     fail "the file dialog did not open $path"
 }
 
-# wait_briefly COMMAND...: up to 10 s for COMMAND to succeed; false otherwise (for retries).
+# wait_briefly SECONDS COMMAND...: up to SECONDS for COMMAND to succeed; false otherwise, for a step
+# that is tried again (a key that may have gone before its window could take it).
 wait_briefly() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + $1))
+    shift
     until "$@"; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
