@@ -13,6 +13,9 @@ command -v stress-ng >/dev/null || "$root/scripts/setup.sh" --test
 command -v stress-ng >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q stress-ng >/dev/null
 
 load=$(mktemp -d)
+# Every run's whole output is kept here.
+logs=${CLAVORIN_E2E_LOGS:-$build/e2e-busy}
+rm -rf "$logs" && mkdir -p "$logs"
 pids=()
 stop_load() {
     local pid
@@ -34,15 +37,15 @@ export CLAVORIN_STRICT=1
 failed=0
 for run in $(seq "$runs"); do
     echo "== run $run: load average $(cut -d' ' -f1-3 /proc/loadavg)"
-    if (cd "$build" && ctest -L e2e --output-on-failure >"$load/run$run.log" 2>&1); then
+    if (cd "$build" && ctest -L e2e --output-on-failure >"$logs/run$run.log" 2>&1); then
         status=passed
     else
         status=FAILED
         failed=$((failed + 1))
-        grep -E 'FAIL' "$load/run$run.log" | sed 's/^/   /'
+        grep -E 'FAIL' "$logs/run$run.log" | sed 's/^/   /'
     fi
-    grep -E 'Test +#[0-9]+: e2e_' "$load/run$run.log" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /   /'
+    grep -E 'Test +#[0-9]+: e2e_' "$logs/run$run.log" | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /   /'
     echo "   run $run: $status"
 done
-echo "e2e runs: $((runs - failed)) passed, $failed failed"
+echo "e2e runs: $((runs - failed)) passed, $failed failed (logs in $logs)"
 [ "$failed" -eq 0 ]

@@ -4,6 +4,9 @@
   atspi.py extents NAME [SECONDS]  prints "X Y WIDTH HEIGHT" of the first object called NAME,
                                    waiting up to SECONDS (30) for it to appear
   atspi.py menu [SECONDS]          prints the name of each item of the menu bar, a line each
+  atspi.py settext WINDOW TEXT [SECONDS]
+                                   puts TEXT into the first editable text field of the program's
+                                   window called WINDOW, and prints what the field then holds
   atspi.py listen UNTIL SECONDS    prints the text changes and focus events of the program's objects,
                                    a line each ("insert|delete OBJECT POSITION TEXT", "focus OBJECT"),
                                    up to the first that starts with UNTIL; exits 1 if that takes
@@ -75,6 +78,25 @@ def menu(seconds):
         print(name)
 
 
+def settext(window, text, seconds):
+    def field_of_window():
+        frame = find(program(), lambda n: n.name == window and n.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FRAME))
+        if frame is None:
+            return None
+        return find(frame, lambda n: n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+                    and n.getState().contains(pyatspi.STATE_EDITABLE))
+
+    def ask():
+        field = field_of_window()
+        if field is None:
+            return None
+        field.queryEditableText().setTextContents(text)
+        held = field.queryText().getText(0, -1)
+        return held if held == text else None
+
+    print(keep_asking(seconds, ask, f"no editable field in {window} that took the text"))
+
+
 def listen(until, seconds):
     app = keep_asking(30, program, "the program is not on the accessibility bus")
     outcome = {"seen": False}
@@ -118,6 +140,8 @@ def main(argv):
         extents(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "menu":
         menu(float(args[0]) if args else 30)
+    elif command == "settext":
+        settext(args[0], args[1], float(args[2]) if len(args) > 2 else 30)
     elif command == "listen":
         listen(args[0], float(args[1]))
     else:

@@ -33,7 +33,7 @@ printf '中文%.0s' $(seq 40) >"$E2E_TMP/zh.txt"
 
 start_x 1024x768
 background fcitx5 --disable=classicui,clipboard,notificationitem,kimpanel
-QT_IM_MODULE=fcitx QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
+QT_IM_MODULE=fcitx start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 open_file "$win" alt+c "$E2E_TMP/zh.txt"

@@ -6,6 +6,7 @@ set -euo pipefail
 program=${1:?usage: finish.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xlib.sh"
+start_atspi
 
 printf 'hello world\n' >"$E2E_TMP/short.txt"
 start_x 1024x768

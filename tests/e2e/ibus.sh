@@ -23,7 +23,7 @@ engine_is() { [ "$(ibus engine 2>/dev/null)" = "$1" ]; }
 # Switching answers with an error while the engine is still starting: what counts is the engine in use.
 set_engine() { engine_is "$1" || { ibus engine "$1" 2>/dev/null || true; engine_is "$1"; }; }
 wait_until "ibus to come up: $(cat "$E2E_TMP/ibus.log")" set_engine xkb:us::eng
-QT_IM_MODULE=ibus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
+QT_IM_MODULE=ibus start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 

@@ -7,6 +7,7 @@ set -euo pipefail
 program=${1:?usage: openbox.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xlib.sh"
+start_atspi
 require openbox xprop xwininfo
 
 printf 'The quick brown fox jumps over the lazy dog.\n' >"$E2E_TMP/fox.txt"

@@ -10,7 +10,7 @@ start_atspi
 
 printf 'abcdef ghijkl\n' >"$E2E_TMP/text.txt"
 start_x 1024x768
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
+start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 

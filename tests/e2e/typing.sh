@@ -5,8 +5,9 @@ set -euo pipefail
 program=${1:?usage: typing.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xlib.sh"
+start_atspi
 
-sample=$(dirname "$program")/english-lighthouse.txt
+sample=$(cd "$(dirname "$program")" && pwd)/english-lighthouse.txt
 [ -f "$sample" ] || fail "no sample text beside the program: $sample"
 
 start_x 1024x768

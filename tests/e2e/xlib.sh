@@ -156,7 +156,7 @@ wait_for_exit() {
 }
 
 # start_atspi: the accessibility bus of this D-Bus session, switched on as a screen reader does;
-# programs started afterwards with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 are on it. The session bus
+# programs started afterwards are on it. The session bus
 # starts the bus launcher itself when asked (starting one here as well races with it).
 start_atspi() {
     [ -x /usr/libexec/at-spi-bus-launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
@@ -165,6 +165,7 @@ start_atspi() {
         org.a11y.Bus.GetAddress >/dev/null 2>&1
     dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
         string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "the accessibility bus could not be switched on"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
 # extents NAME: "X Y WIDTH HEIGHT" of the object a screen reader knows as NAME, once it is there.
@@ -289,25 +290,25 @@ type_phrase() {
     xdotool key space
 }
 
-# open_file MAIN-WINDOW KEY PATH: opens the file dialog with KEY, waits for it, types PATH into it
-# and waits until the main window's caption names the file. The dialog's completer can swallow a
-# key typed while its list pops up: a path that comes out wrong ("not found") is typed again.
+# open_file MAIN-WINDOW KEY PATH: opens the file dialog with KEY, waits for it, puts PATH into its
+# file name field through the accessibility bus (keys typed into the dialog's field can be taken by
+# its completer's list on a busy machine: the field is not what is tested), and presses Enter until
+# the main window's caption names the file. Needs start_atspi and a program started with
+# QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 open_file() {
-    local main=$1 key=$2 path=$3 dialog attempt
+    local main=$1 key=$2 path=$3 dialog title attempt
     xdotool key "$key"
     wait_until "a file dialog after $key" visible_window '^打开(英|中)文练习文本$' >/dev/null
     dialog=$(visible_window '^打开(英|中)文练习文本$')
-    for attempt in 1 2 3; do
-        focus_window "$dialog"
-        xdotool key ctrl+a
-        xdotool type --delay 30 "$path"
-        xdotool key Return
-        if wait_briefly 10 caption_is "$main" "*$(basename "$path")"; then
-            focus_window "$main"
-            return 0
+    title=$(xdotool getwindowname "$dialog")
+    /usr/bin/python3 "$E2E_DIR/atspi.py" settext "$title" "$path" "$E2E_DEADLINE" >/dev/null ||
+        fail "the file dialog's field did not take $path"
+    for attempt in 1 2 3 4 5; do
+        if xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$dialog"; then
+            focus_window "$dialog"
+            xdotool key Return
         fi
-        # The "not found" box, if that is what came up, closes with Enter.
-        xdotool key Return
+        wait_briefly 10 caption_is "$main" "*$(basename "$path")" && { focus_window "$main"; return 0; }
     done
     fail "the file dialog did not open $path"
 }
