@@ -22,7 +22,7 @@ export WAYLAND_DISPLAY=$socket
 
 # The compositor's own view of its windows: "TITLE|X0 Y0 X1 Y1" for each top-level window.
 toplevels() {
-    timeout 5 weston-debug scene-graph 2>/dev/null | awk '
+    timeout 30 weston-debug scene-graph 2>/dev/null | awk '
         /top-level window/ { sub(/.*top-level window \047/, ""); sub(/\047 of .*/, ""); title = $0; next }
         title != "" && /position:/ { gsub(/[(),>-]/, " "); print title "|" $2, $3, $4, $5; title = "" }'
 }
@@ -42,7 +42,9 @@ QT_QPA_PLATFORM=wayland start_program "$program"
 # Shown at the output's size first, then as the compositor maximises it: below the panel, the
 # whole width, down to the bottom edge and no further, no frame.
 maximised() {
-    read -r x0 y0 x1 y1 < <(toplevel Clavorin) || return 1
+    local geometry
+    geometry=$(toplevel Clavorin) || return 1
+    read -r x0 y0 x1 y1 <<<"$geometry"
     [ "$x0" -eq 0 ] && [ "$x1" -eq 1280 ] && [ "$y1" -eq 800 ] && [ "$y0" -gt 0 ]
 }
 wait_until "the window to be the output's work area (it is at $(toplevel Clavorin || echo nowhere))" maximised

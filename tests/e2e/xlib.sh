@@ -22,9 +22,19 @@ if [ -z "${E2E_TMP:-}" ]; then
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_IM_MODULE XMODIFIERS GTK_IM_MODULE
+    # In a process group of its own, so that whatever the test started and left behind (an input
+    # method's engine still saving what it learned, say) is ended with it.
     status=0
-    dbus-run-session -- "$0" "$@" || status=$?
-    rm -rf "$E2E_TMP"
+    setsid dbus-run-session -- "$0" "$@" &
+    session=$!
+    # Ended from outside (a time-out): the test's group goes too.
+    trap 'kill -TERM -- "-$session" 2>/dev/null' TERM INT
+    wait "$session" || status=$?
+    kill -TERM -- "-$session" 2>/dev/null || true
+    for attempt in $(seq 50); do
+        rm -rf "$E2E_TMP" 2>/dev/null && break
+        sleep 0.1
+    done
     exit "$status"
 fi
 
