@@ -116,15 +116,35 @@ void TestServices::aOneLineMessageKeepsToOneLine()
              qPrintable(QString::number(box.width())));
 }
 
+namespace {
+
+// The result box on the screen, its clock in the test's hands.
+struct ResultBox {
+    qint64 now = 1000;
+    MessageBox box{QMessageBox::Information, QStringLiteral("考试结束"), resultText};
+    QWidget* button = nullptr;
+
+    // Shown and active, its button with the focus: QVERIFY(show()).
+    [[nodiscard]] bool show()
+    {
+        box.setClock([this] { return now; });
+        box.show();
+        if (!QTest::qWaitForWindowActive(&box))
+            return false;
+        button = QApplication::focusWidget();
+        return button && box.isAncestorOf(button);
+    }
+};
+
+}  // namespace
+
 void TestServices::keysOnTheirWayDoNotCloseTheBox()
 {
-    qint64 now = 1000;
-    MessageBox box(QMessageBox::Information, QStringLiteral("考试结束"), resultText);
-    box.setClock([&] { return now; });
-    box.show();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
-    QWidget* button = QApplication::focusWidget();
-    QVERIFY(button && box.isAncestorOf(button));
+    ResultBox shown;
+    QVERIFY(shown.show());
+    MessageBox& box = shown.box;
+    QWidget* button = shown.button;
+    qint64& now = shown.now;
     // The typist's next keys, pressed as the box appears.
     now += 100;
     QTest::keyClick(button, Qt::Key_Space);
@@ -153,20 +173,15 @@ void TestServices::keysOnTheirWayAreKnownByTheirTime()
     // The key that ended the run.
     press(&line, Qt::Key_X, 50000);
 
-    qint64 now = 1000;
-    MessageBox box(QMessageBox::Information, QStringLiteral("考试结束"), resultText);
-    box.setClock([&] { return now; });
-    box.show();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
-    QWidget* button = QApplication::focusWidget();
-    QVERIFY(button && box.isAncestorOf(button));
+    ResultBox shown;
+    QVERIFY(shown.show());
     // Handled two seconds late, pressed 200 ms after the last key.
-    now += 2000;
-    press(button, Qt::Key_Return, 50200);
-    QVERIFY(box.isVisible());
+    shown.now += 2000;
+    press(shown.button, Qt::Key_Return, 50200);
+    QVERIFY(shown.box.isVisible());
     // Pressed once the box could be seen.
-    press(button, Qt::Key_Return, 50000 + MessageBox::keyGuardMs);
-    QTRY_VERIFY(!box.isVisible());
+    press(shown.button, Qt::Key_Return, 50000 + MessageBox::keyGuardMs);
+    QTRY_VERIFY(!shown.box.isVisible());
 }
 
 QTEST_MAIN(TestServices)
