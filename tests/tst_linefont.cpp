@@ -107,6 +107,8 @@ void TestLineFont::choice()
     if (f.window->fontNotice()) {
         QVERIFY(f.window->fontNotice()->isVisible());
         QVERIFY(f.window->fontNotice()->text().contains(choice.font.family()));
+        // Readable where no font has Chinese.
+        QVERIFY(f.window->fontNotice()->text().contains(QStringLiteral("Install AR PL UMing (fonts-arphic-uming)")));
         // Inside the client area, readable.
         QVERIFY(f.window->clientArea()->rect().contains(f.window->fontNotice()->geometry()));
     }

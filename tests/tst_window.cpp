@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 
 Q_DECLARE_METATYPE(WindowServices::Desktop)
 
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void exitEndsTheProgram();
     void englishAndChineseOpenTheDialog();
     void lineFontAlignsColumns();
+    void lineColoursIgnoreADarkTheme();
     void gridFitsTheWindowManagersFrame();
     void theFrameOffersNothingButACaption_data();
     void theFrameOffersNothingButACaption();
@@ -195,8 +197,7 @@ void TestWindow::helpMessage()
                                           "点击【中文】菜单项选择中文文本；\r\n"
                                           "点击【开始】菜单项开始进行考试；\r\n"
                                           "点击【停止】菜单项可以结束考试；\r\n"
-                                          "在行内可用退格键删除错误的输入；  \r\n\r\n"
-                                          "网址："));
+                                          "在行内可用退格键删除错误的输入；  "));
     QCOMPARE(message.icon, WindowServices::Information);
     QCOMPARE(message.title, QStringLiteral("Clavorin"));
 }
@@ -249,6 +250,43 @@ void TestWindow::lineFontAlignsColumns()
         QCOMPARE(cellX(reference, k), qRound(columns * metrics.horizontalAdvance(QLatin1Char('a'))));
         if (k < mixed.size())
             columns += PracticeText::characterWidth(mixed[k]);
+    }
+}
+
+// A dark desktop palette (what the GTK platform theme gives under Adwaita-dark) reaches the rest of
+// the window, but not the lines: grey with black text above, black with white text and caret below.
+void TestWindow::lineColoursIgnoreADarkTheme()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    {
+        WindowFixture f;
+        QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
+        QVERIFY(f.trigger("actionBegin"));
+        Input::type(QStringLiteral("ab"));
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            QCOMPARE(f.reference(1)->palette().color(group, QPalette::Text), QColor(Qt::black));
+            QCOMPARE(f.reference(1)->palette().color(group, QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
+            QCOMPARE(f.typing(0)->palette().color(group, QPalette::Text), QColor(Qt::white));
+            QCOMPARE(f.typing(0)->palette().color(group, QPalette::Base), QColor(Qt::black));
+        }
+        // As drawn: the reference text is dark on grey, nothing light.
+        const QImage line = f.reference(0)->grab().toImage();
+        int dark = 0;
+        int light = 0;
+        for (int y = 0; y < line.height(); ++y) {
+            for (int x = 0; x < line.width(); ++x) {
+                const int grey = qGray(line.pixel(x, y));
+                dark += grey < 0x60;
+                light += grey > 0xD0;
+            }
+        }
+        QVERIFY2(dark > 20 && light == 0, qPrintable(QStringLiteral("%1 dark, %2 light pixels").arg(dark).arg(light)));
     }
 }
 

@@ -16,9 +16,13 @@ LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     setObjectName(QStringLiteral("lineGrid"));
     // Once for all the lines, which take it from here, and the reference lines' grey with it.
     setFont(m_font);
+    // The lines' colours are the program's, whatever the desktop's palette (a dark theme would
+    // otherwise write light text on the grey lines).
     QPalette colours = palette();
     colours.setColor(QPalette::Base, windowGrey);
     colours.setColor(QPalette::Window, windowGrey);
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
 
     m_hint = new QLabel(this);

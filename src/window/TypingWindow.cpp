@@ -80,8 +80,12 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     m_titleFace = titleLayer(QStringLiteral("titleFace"), Qt::blue);
     if (!font.aligned) {
         // Said once, where the first text will cover it.
+        // In English too: where no installed font has Chinese, the Chinese would be empty boxes.
         m_fontNotice = new QLabel(QStringLiteral("没有找到能让中英文各列对齐的字体，现用“%1”，个别字符可能错位。"
-                                                 "安装 AR PL UMing 字体（fonts-arphic-uming）即可对齐。")
+                                                 "安装 AR PL UMing 字体（fonts-arphic-uming）即可对齐。\n"
+                                                 "No installed font lines up Latin and Chinese columns; using %1, "
+                                                 "some characters may stand out of line. Install AR PL UMing "
+                                                 "(fonts-arphic-uming) to line them up.")
                                       .arg(m_lineFont.family()),
                                   m_client);
         m_fontNotice->setObjectName(QStringLiteral("fontNotice"));

@@ -58,7 +58,12 @@ focus_compositor() {
 }
 focus_compositor
 sample=$(cd "$(dirname "$program")" && pwd)/english-lighthouse.txt
-xdotool key alt+e
+# Qt takes a window's shortcuts once the compositor's word that it is active has been applied, which
+# nothing outside shows: Alt+E again until the dialog is there.
+for attempt in $(seq 10); do
+    xdotool key alt+e
+    wait_briefly 3 toplevel "打开英文练习文本" >/dev/null && break
+done
 wait_for_toplevel "打开英文练习文本" >/dev/null
 # The dialog takes the keyboard once weston has given it the focus, which nothing outside shows:
 # the path is typed again until the main window's caption names the file.
