@@ -58,11 +58,15 @@ focus_compositor() {
 }
 focus_compositor
 sample=$(cd "$(dirname "$program")" && pwd)/english-lighthouse.txt
-# Qt takes a window's shortcuts once the compositor's word that it is active has been applied, which
-# nothing outside shows: Alt+E again until the dialog is there.
+# The menu's commands are clicked: on a loaded machine Qt here can miss a shortcut (Alt+E) while the
+# window is still being made active, which nothing outside shows. The items stand 78 px apart from
+# the first, 67 px in, in the menu bar below the window's own caption.
+click_menu() {
+    xdotool mousemove $((x0 + 67 + 78 * $1)) $((y0 + 28)) click 1
+}
 for attempt in $(seq 10); do
-    xdotool key alt+e
-    wait_briefly 3 toplevel "打开英文练习文本" >/dev/null && break
+    click_menu 0
+    wait_briefly 5 toplevel "打开英文练习文本" >/dev/null && break
 done
 wait_for_toplevel "打开英文练习文本" >/dev/null
 # The dialog takes the keyboard once weston has given it the focus, which nothing outside shows:
@@ -93,28 +97,29 @@ echo "the last typing line ends at y = $last"
 focus_compositor
 # Weston gives the main window the keyboard back some time after the dialog has gone.
 for attempt in $(seq 10); do
-    xdotool key alt+b
-    wait_briefly 3 toplevel "英文打字考试：正确数=0，" >/dev/null && break
+    click_menu 2
+    wait_briefly 5 toplevel "英文打字考试：正确数=0，" >/dev/null && break
 done
 wait_for_toplevel "英文打字考试：正确数=0，" >/dev/null
 xdotool type --delay 40 "The Keeper"
 wait_for_toplevel "英文打字考试：正确数=10，正确率=100%，" >/dev/null
 echo "caption during the run: $(toplevels | grep -F 英文打字考试 | cut -d'|' -f1)"
-xdotool key alt+s
+click_menu 3
 wait_for_toplevel "考试结束" >/dev/null
 # The box lets keys go by in its first half second: Enter until it is gone.
-until gone "考试结束"; do
+for attempt in $(seq 20); do
     xdotool key Return
-    wait_briefly 3 gone "考试结束" || true
+    wait_briefly 3 gone "考试结束" && break
 done
+gone "考试结束" || fail "the result box did not close with Enter"
 # The keyboard comes back to the main window once the box is gone.
 focus_compositor
 ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
 for attempt in $(seq 10); do
-    xdotool key alt+x
-    wait_briefly 3 ended && break
+    click_menu 4
+    wait_briefly 5 ended && break
 done
-wait_for_exit || fail "Alt+X did not end the program"
+wait_for_exit || fail "Exit did not end the program"
 echo "PASS: on Wayland the window is maximised without a frame, its grid on screen, and a run works"
 
 xdisplay=
