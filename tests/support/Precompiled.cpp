@@ -1,1 +1,5 @@
-// Only there to carry the precompiled headers the tests share.
+// Only there to carry the precompiled headers the widget tests share.
+int main()
+{
+    return 0;
+}
