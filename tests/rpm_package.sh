@@ -23,7 +23,7 @@ tag() { rpm -qp --queryformat "%{$1}" "$package"; }
 check License "$(tag LICENSE)" MIT
 check Summary "$(tag SUMMARY)" "Typing test for English and Chinese text"
 check "Description's first line" "$(tag DESCRIPTION | head -n1)" \
-    "Clavorin deals a plain-text file over the screen as pairs of lines: a grey"
+    "Clavorin deals a plain-text file over the screen as pairs of lines: a gray"
 check "the line font requirement" "$(rpm -qp --requires "$package" | grep -c '^font(arplumingcn)$')" 1
 for folder in /usr /usr/bin /usr/share /usr/share/applications /usr/share/metainfo /usr/share/doc /usr/share/man \
     /usr/share/man/man1 /usr/share/icons /usr/share/icons/hicolor /usr/share/icons/hicolor/48x48 \
