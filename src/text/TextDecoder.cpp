@@ -166,7 +166,7 @@ qsizetype judgementLength(QByteArrayView bytes)
     return bytes.size() >= judgedBytes ? judgedBytes : -1;
 }
 
-qsizetype invalidUtf8Bytes(QByteArrayView bytes, bool atEnd, qsizetype* validSequences)
+qsizetype invalidUtf8Bytes(QByteArrayView bytes, qsizetype* validSequences)
 {
     // Well-formed sequences as Unicode's table 3-7 has them: no overlong forms, no surrogates,
     // nothing past U+10FFFF. An ill-formed part counts its bytes up to the first that breaks it.
@@ -205,7 +205,7 @@ qsizetype invalidUtf8Bytes(QByteArrayView bytes, bool atEnd, qsizetype* validSeq
         }
         if (k == length) {
             ++valid;
-        } else if (i + k < n || atEnd) {
+        } else if (i + k < n) {
             invalid += k;
         }
         i += k;
@@ -220,7 +220,7 @@ TextDecoder::Encoding judgeEncoding(QByteArrayView sample)
     // A character cut off at the end of the sample or of the file (a file cut short) is no sign
     // either way.
     qsizetype valid = 0;
-    const qsizetype invalid = invalidUtf8Bytes(sample, false, &valid);
+    const qsizetype invalid = invalidUtf8Bytes(sample, &valid);
     // GBK text forms a valid UTF-8 sequence about once in ten bad bytes; UTF-8 with a stray byte
     // or two has many good characters to each.
     return valid > 0 && 2 * invalid <= valid ? TextDecoder::Encoding::Utf8 : TextDecoder::Encoding::Gb18030;
@@ -341,7 +341,7 @@ QStringView TextDecoder::decodeWhole(QByteArrayView input, qsizetype (*completeP
     // A dropped byte comes out as U+0000, as a NUL byte of the file does: only then are the
     // bytes looked at again.
     if (m_encoding == Encoding::Utf8 && text.sliced(after).contains(QChar(0)))
-        m_skippedBytes += invalidUtf8Bytes(chunk, false);
+        m_skippedBytes += invalidUtf8Bytes(chunk);
     keepPending(input, whole);
     return text;
 }

@@ -70,16 +70,17 @@ private:
 
 // How a text without a byte-order mark is read: as UTF-8 when its first stretch of non-ASCII bytes
 // has at least two valid UTF-8 sequences for every byte that is no part of one (a stray byte or
-// two, say from a joined or cut file, doesn't change that), as GB18030 otherwise. The stretch runs from the first
-// non-ASCII byte to the 256th, or for 64 KiB, whichever comes first, or to the end of the file: in Chinese text a few
-// hundred characters, where a GBK text forms valid UTF-8 sequences only by rare chance.
+// two, say from a joined or cut file, doesn't change that), as GB18030 otherwise. The stretch runs
+// from the first non-ASCII byte to the 256th, or for 64 KiB, whichever comes first, or to the end
+// of the file: in Chinese text a few hundred characters, where a GBK text forms valid UTF-8
+// sequences only by rare chance.
 TextDecoder::Encoding judgeEncoding(QByteArrayView sample);
 // How many bytes from the first non-ASCII byte the judgement needs: the position after the sample,
 // or -1 while `bytes` (which start at the first non-ASCII byte) are not yet enough.
 qsizetype judgementLength(QByteArrayView bytes);
-// Bytes that are no part of a valid UTF-8 sequence; an unfinished sequence at the end counts only
-// if `atEnd`.
-qsizetype invalidUtf8Bytes(QByteArrayView bytes, bool atEnd, qsizetype* validSequences = nullptr);
+// Bytes that are no part of a valid UTF-8 sequence; an unfinished sequence at the end doesn't count
+// (the next piece may finish it).
+qsizetype invalidUtf8Bytes(QByteArrayView bytes, qsizetype* validSequences = nullptr);
 
 // The length of the longest prefix of `bytes` that ends between two GB18030 characters, when
 // bytes[0] starts one: what can be handed to the codec without splitting a character.
