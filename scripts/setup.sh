@@ -20,7 +20,7 @@ if [ "${1:-}" = "--test" ]; then
         at-spi2-core python3-pyatspi               # what a screen reader hears
         appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them
         rpm rpmlint                                # the package as RPM distributions read it
-        fonts-dejavu-core fonts-noto-cjk fonts-wqy-zenhei   # other fonts the line font is chosen among
+        fonts-dejavu-core fonts-noto-cjk fonts-wqy-zenhei fonts-wqy-microhei   # other line fonts
         clang clang-format                         # libFuzzer, and the format check
     )
 fi

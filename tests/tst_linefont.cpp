@@ -1,7 +1,8 @@
 // The line font as the machine's fonts allow, in a process that sees only the fonts of one set-up
-// (CLAVORIN_FONTS): uming (AR PL UMing), noto (Noto Sans CJK), wqy (WenQuanYi Zen Hei) or none
-// (no CJK font at all); DejaVu is always there for Latin. Lines stay unclipped whatever the fonts,
-// and where no font aligns the columns the window says so.
+// (CLAVORIN_FONTS): uming (AR PL UMing), noto (Noto Sans CJK), wqy (WenQuanYi Zen Hei), wqymicro
+// (WenQuanYi Micro Hei) or none (no CJK font at all); DejaVu is always there for Latin. Lines stay
+// unclipped and typed characters show their colours whatever the fonts, and where no font aligns
+// the columns the window says so.
 
 #include "Lines.h"
 #include "WindowFixture.h"
@@ -26,6 +27,7 @@ const SetUp setUps[] = {
     {"noto", QStringLiteral("/*/NotoSansCJK-Regular.ttc"), QStringLiteral("Noto Sans Mono CJK SC"), false},
     // Its quotes and dash are half width.
     {"wqy", QStringLiteral("/*/wqy-zenhei.ttc"), QStringLiteral("WenQuanYi Zen Hei Mono"), false},
+    {"wqymicro", QStringLiteral("/*/wqy-microhei.ttc"), QStringLiteral("WenQuanYi Micro Hei Mono"), false},
     {"none", QString(), QString(), false},
 };
 
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void choice();
     void linesAreUnclipped_data();
     void linesAreUnclipped();
+    void typedColoursAreDrawn_data();
+    void typedColoursAreDrawn();
 };
 
 void TestLineFont::initTestCase()
@@ -150,6 +154,35 @@ void TestLineFont::linesAreUnclipped()
         QCOMPARE(f.typing(0)->x(), reference->x() + 2);
         QVERIFY2(cellMismatch(reference, f.typing(0)).isEmpty(), qPrintable(cellMismatch(reference, f.typing(0))));
     }
+}
+
+void TestLineFont::typedColoursAreDrawn_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("English") << "actionEnglish" << QStringLiteral("The quick fox, 1-2.")
+                             << QStringLiteral("Thx quiCk fox;");
+    QTest::newRow("Chinese") << "actionChinese" << QStringLiteral("中文打字“测试”，好。")
+                             << QStringLiteral("中人打字\"测试”,好");
+    QTest::newRow("wrong first") << "actionChinese" << QStringLiteral("中文打字测试") << QStringLiteral("人文打x测");
+}
+
+void TestLineFont::typedColoursAreDrawn()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    WindowFixture f(QSize(1024, 768));
+    QVERIFY(f.load(qPrintable(action), text));
+    QVERIFY(f.trigger("actionBegin"));
+    LineBox* line = f.typing(0);
+    for (const QChar c : typed)
+        Input::commit(line, c);
+    QCOMPARE(line->text(), typed);
+    const QString problem = colourMismatch(line, f.reference(0)->text());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 int main(int argc, char* argv[])

@@ -221,6 +221,10 @@ void LineBox::showColours()
                 run.cursor.setPosition(start);
                 run.cursor.setPosition(end, QTextCursor::KeepAnchor);
                 run.format.setForeground(colour);
+                // Qt skips a run whose pixel-aligned area overlaps one drawn before, which
+                // neighbouring runs do wherever a font's cells are not whole pixels wide (WenQuanYi,
+                // DejaVu): a background, even a clear one, has every run drawn.
+                run.format.setBackground(QColor(Qt::transparent));
                 runs.append(run);
             }
         }

@@ -38,6 +38,47 @@ inline QString cellMismatch(const LineBox* reference, const LineBox* typing)
     return {};
 }
 
+// Each typed character as drawn on screen: green where it equals the reference character above it,
+// red where it doesn't, and no pixel of it in another colour (the line's own white, say).
+inline QString colourMismatch(LineBox* line, const QString& reference)
+{
+    const QImage image = line->viewport()->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const QList<qreal> edges = line->cellEdges();
+    const QString typed = line->text();
+    for (int k = 0; k < typed.size() && k + 1 < edges.size(); ++k) {
+        if (typed.at(k).isSpace())
+            continue;
+        const bool right = k < reference.size() && typed.at(k) == reference.at(k);
+        int expected = 0;
+        int other = 0;
+        // Inside the cell, a pixel clear of its edges, where a neighbour's antialiasing may reach.
+        for (int x = int((edges[k] + 1) * scale); x < int((edges[k + 1] - 1) * scale); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                const int top = std::max({c.red(), c.green(), c.blue()});
+                if (top < 100)
+                    continue;
+                const bool grey = std::min({c.red(), c.green(), c.blue()}) > top * 6 / 10;
+                if (!grey && (right ? c.green() : c.red()) == top)
+                    ++expected;
+                else
+                    ++other;
+            }
+        }
+        if (expected == 0 || other > 0)
+            return QStringLiteral("'%1' (%2, character %3 of \"%4\") is drawn with %5 pixels of its colour and %6 of "
+                                  "another")
+                .arg(typed.at(k))
+                .arg(right ? u"right" : u"wrong")
+                .arg(k)
+                .arg(typed)
+                .arg(expected)
+                .arg(other);
+    }
+    return {};
+}
+
 // Runs steps as a typist gives them, each "verb:argument", into the line that has the focus:
 //   type:TEXT  keys, as QTest types them          key:SEQUENCE  one key, e.g. key:Backspace
 //   commit:TEXT  an input method's commit         preedit:TEXT  an input method's composition
