@@ -41,6 +41,8 @@ public:
     QString referenceText(int i) const override { return references[i]; }
     QString typedText(int i) const override { return typed[i]; }
     void cutTyped(int i, int length) override { write(i, typed[i].left(length)); }
+    void typeAtEnd(int i, const QString& text) override { write(i, typed[i] + text); }
+    bool isInputMethodCommit() const override { return committing; }
     bool isTypingShown(int) const override { return true; }
     void colourTyped(int i, const CheckedRun& run) override
     {
@@ -72,6 +74,7 @@ public:
     int focused = -1;
     int caretAtEndOf = -1;
     bool running = false;
+    bool committing = false;  // the edit under way is an input method's commit
     int beeps = 0;
     int finishes = 0;
     LineChecker checker;
@@ -93,7 +96,8 @@ void TestChecker::edits_data()
 {
     QTest::addColumn<L>("references");
     QTest::addColumn<bool>("running");
-    // Each edit to the focused line: "+TEXT" adds (a key or a commit), "<" takes one back
+    // Each edit to the focused line: "+TEXT" adds (a key or a paste), "*TEXT" an input method's
+    // commit, "<" takes one back
     // (Backspace), "=TEXT" replaces the line (a word deleted, an input method's correction);
     // "fN" moves the focus to typing line N, "rN" to reference line N.
     QTest::addColumn<L>("edits");
@@ -114,6 +118,18 @@ void TestChecker::edits_data()
         << two << true << L{"+ax", "=bb"} << L{"bb", ""} << L{"rg", ""} << 2 << 0 << 0;
     QTest::newRow("input past the end is cut in the nested change, checked once")
         << two << true << L{"+abxyz"} << L{"abx", ""} << L{"ggr", ""} << 1 << 1 << 0;
+    QTest::newRow("a commit past the end goes on in the next line, checked there")
+        << two << true << L{"+a", "*bcdx"} << L{"abc", "dx"} << L{"ggg", "gr"} << 1 << 1 << 0;
+    QTest::newRow("a commit past the next line too goes on in the one after")
+        << L{"ab", "c", "def"} << true << L{"*abcdy"} << L{"ab", "c", "dy"} << L{"gg", "g", "gr"} << 1 << 2 << 0;
+    QTest::newRow("a commit goes on past empty reference lines")
+        << L{"ab", "", "cd"} << true << L{"*abc"} << L{"ab", "", "c"} << L{"gg", "", "g"} << 0 << 2 << 0;
+    QTest::newRow("a commit past the last line ends the run, the rest dropped")
+        << L{"ab"} << true << L{"*abcd"} << L{"ab"} << L{"gg"} << 0 << 0 << 1;
+    QTest::newRow("a paste past the end is only cut")
+        << two << true << L{"+abcde"} << L{"abc", ""} << L{"ggg", ""} << 0 << 1 << 0;
+    QTest::newRow("outside a run a commit is only cut")
+        << two << false << L{"*abcd"} << L{"abc", ""} << L{"ggg", ""} << 0 << 1 << 0;
     QTest::newRow("the cut of the last line ends the run once")
         << L{"ab"} << true << L{"+axyz"} << L{"ax"} << L{"gr"} << 1 << 0 << 1;
     QTest::newRow("a wrong line is complete by length")
@@ -143,18 +159,23 @@ void TestChecker::edits()
     grid.running = running;
     for (const QString& edit : edits) {
         const int i = grid.focused;
-        if (edit.startsWith(u'+'))
+        if (edit.startsWith(u'+')) {
             grid.write(i, grid.typed[i] + edit.mid(1));
-        else if (edit == u"<")
+        } else if (edit.startsWith(u'*')) {
+            grid.committing = true;
+            grid.write(i, grid.typed[i] + edit.mid(1));
+            grid.committing = false;
+        } else if (edit == u"<") {
             grid.write(i, grid.typed[i].chopped(grid.typed[i].isEmpty() ? 0 : 1));
-        else if (edit.startsWith(u'='))
+        } else if (edit.startsWith(u'=')) {
             grid.write(i, edit.mid(1));
-        else if (edit.startsWith(u'f'))
+        } else if (edit.startsWith(u'f')) {
             grid.focusTyping(edit.mid(1).toInt());
-        else if (edit.startsWith(u'r'))
+        } else if (edit.startsWith(u'r')) {
             grid.checker.referenceFocused(edit.mid(1).toInt());
-        else
+        } else {
             QFAIL(qPrintable(QStringLiteral("unknown edit ") + edit));
+        }
     }
 
     QTEST(grid.typed, "typed");

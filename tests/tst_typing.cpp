@@ -95,12 +95,15 @@ void TestTyping::scenario_data()
     QTest::newRow("a phrase with one wrong character") << zh << Steps{"commit:中人"} << L{"中人", "", ""} << 1;
     QTest::newRow("a phrase that completes the line")
         << zh << Steps{"commit:中文字", "commit:你"} << L{"中文字", "你", ""} << 0;
-    QTest::newRow("a phrase running past the line is cut")
-        << zh << Steps{"commit:中文字你好"} << L{"中文字", "", ""} << 0;
+    QTest::newRow("a phrase running past the line goes on in the next")
+        << zh << Steps{"commit:中文字你好", "commit:吗世"} << L{"中文字", "你好吗", "世"} << 0;
     QTest::newRow("a phrase past the end of a begun line keeps the colours before it")
-        << zh << Steps{"commit:中人", "commit:字你好", "commit:你"} << L{"中人字", "你", ""} << 1;
+        << zh << Steps{"commit:中人", "commit:字你好", "commit:你"} << L{"中人字", "你好你", ""} << 2;
     QTest::newRow("a wrong phrase past the line beeps once a character")
-        << zh << Steps{"commit:中人人你"} << L{"中人人", "", ""} << 2;
+        << zh << Steps{"commit:中人人你"} << L{"中人人", "你", ""} << 2;
+    QTest::newRow("a phrase past the last line ends the run, the rest dropped")
+        << zh << Steps{"commit:中文字你好吗世", "commit:界大你好"} << L{"中文字", "你好吗", "世界大"} << 0;
+    QTest::newRow("a paste past the line is only cut") << zh << Steps{"paste:中文字你好"} << L{"中文字", "", ""} << 0;
     QTest::newRow("preedit is not input") << zh << Steps{"preedit:zhong", "commit:中"} << L{"中", "", ""} << 0;
     QTest::newRow("phrase, backspace, phrase")
         << zh << Steps{"commit:中人", "key:Backspace", "commit:文字"} << L{"中文字", "", ""} << 1;
@@ -229,6 +232,7 @@ void TestTyping::finishingTheLastLineEndsTheRun_data()
 
     QTest::newRow("typed") << Steps{"type:abcdefghijklmnopqX"} << 1;
     QTest::newRow("overlong paste on the last line") << Steps{"type:abcdefghijkl", "paste:mnopXrZZZ"} << 1;
+    QTest::newRow("pasted last line") << Steps{"type:abcdefghijkl", "paste:mnopqX"} << 1;
 }
 
 void TestTyping::finishingTheLastLineEndsTheRun()
@@ -239,8 +243,15 @@ void TestTyping::finishingTheLastLineEndsTheRun()
     f.services.clock = 10;
     QVERIFY(f.trigger("actionBegin"));
     f.services.clock = 70;
+    // The colours are the result the typist looks at beside the box: drawn before it shows.
+    QString colours;
+    f.services.whileMessageShown = [&] {
+        for (int i = 0; i < f.grid().pairsInPlay() && colours.isEmpty(); ++i)
+            colours = colourMismatch(f.typing(i), f.reference(i)->text());
+    };
     const QString problem = runSteps(f, steps);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(colours.isEmpty(), qPrintable(colours));
     QTEST(f.services.beeps, "beeps");
     QCOMPARE(f.typed().last().size(), 6);
     QCOMPARE(f.services.messages.size(), 1);

@@ -53,9 +53,16 @@ void LineChecker::typingChanged(int i)
     const QString typed = m_lines.typedText(i);
     const int r = int(reference.size());
     if (typed.size() > r) {
+        // A phrase committed across the end of the line is typing that goes on: what doesn't fit
+        // is typed into the line that takes the input next (after the last line, the run is over
+        // and it is dropped). A paste is not typing, and is only cut.
+        const QString rest = m_lines.isInputMethodCommit() ? typed.mid(r) : QString();
         // The cut is a change of its own, handled in full (checked, and passed on if complete)
         // before the write returns; checking again here would beep twice for the same character.
         m_lines.cutTyped(i, r);
+        const int next = firstUnfinished(i + 1);
+        if (!rest.isEmpty() && m_run.isRunning() && next < m_lines.pairsInPlay())
+            m_lines.typeAtEnd(next, rest);
         return;
     }
 
@@ -84,9 +91,7 @@ void LineChecker::typingChanged(int i)
 
     // Complete by length, right or wrong. A line with nothing to type (a stretch of spaces dealt as
     // an empty reference line) is complete as soon as it is reached, the last one too.
-    int next = i + 1;
-    while (next < m_lines.pairsInPlay() && isComplete(next))
-        ++next;
+    const int next = firstUnfinished(i + 1);
     if (next < m_lines.pairsInPlay()) {
         m_lines.unlockTyping(next);
         m_lines.focusTyping(next);
@@ -100,6 +105,14 @@ void LineChecker::typingChanged(int i)
 bool LineChecker::isComplete(int i) const
 {
     return m_lines.typedText(i).size() >= m_lines.referenceText(i).size();
+}
+
+int LineChecker::firstUnfinished(int from) const
+{
+    int i = from;
+    while (i < m_lines.pairsInPlay() && isComplete(i))
+        ++i;
+    return i;
 }
 
 bool LineChecker::movesCaret(int key) const

@@ -30,6 +30,11 @@ public:
     virtual QString typedText(int i) const = 0;
     // Cuts the typing line to its first `length` characters, keeping their colours.
     virtual void cutTyped(int i, int length) = 0;
+    // Adds `text` at the end of typing line i, as typed there, with its caret after it.
+    virtual void typeAtEnd(int i, const QString& text) = 0;
+    // Whether the change being handled is an input method's commit (a phrase typed at once), as
+    // opposed to a paste or the program's own write.
+    virtual bool isInputMethodCommit() const = 0;
     virtual bool isTypingShown(int i) const = 0;
     virtual void colourTyped(int i, const CheckedRun& run) = 0;
     virtual void unlockTyping(int i) = 0;
@@ -49,9 +54,10 @@ public:
 };
 
 // Checks each typing line against the reference line above it as it changes: every character
-// once, green when right, red with a beep when wrong; cuts input that runs past the reference;
-// passes the input on when a line is complete, and ends the run after the last one. Between
-// events the caret stays at the end of the first unfinished line.
+// once, green when right, red with a beep when wrong; cuts input that runs past the reference (an
+// input method's phrase goes on into the next line); passes the input on when a line is complete,
+// and ends the run after the last one. Between events the caret stays at the end of the first
+// unfinished line.
 class LineChecker {
 public:
     LineChecker(CheckedLines& lines, CheckingRun& run);
@@ -74,6 +80,8 @@ public:
 
 private:
     bool isComplete(int i) const;
+    // The first line from `from` on that is not complete; pairsInPlay() if there is none.
+    int firstUnfinished(int from) const;
 
     CheckedLines& m_lines;
     CheckingRun& m_run;

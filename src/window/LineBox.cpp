@@ -160,6 +160,14 @@ void LineBox::truncate(int length)
     cursor.removeSelectedText();
 }
 
+void LineBox::typeAtEnd(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
 int LineBox::selStart() const
 {
     return textCursor().selectionStart();

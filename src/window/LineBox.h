@@ -27,6 +27,8 @@ public:
     // Removes the characters from `length` on, keeping the colours of the others; a change like
     // any other.
     void truncate(int length);
+    // Adds `text` at the end as typing would, the caret after it; a change like any other.
+    void typeAtEnd(const QString& text);
 
     // The caret's position (the start of a selection) and the selection's length.
     int selStart() const;
@@ -35,6 +37,9 @@ public:
     // Colours characters [position, position + count) without touching the caret.
     void setCharColor(int position, int count, const QColor& color);
     QColor charColor(int position) const;
+    // Draws the colours given so far. While the line reports a change they are otherwise drawn
+    // once the handling is over, which a modal box shown from inside it puts off until it closes.
+    void showColours();
 
     // True while some line box is applying an input method's event.
     static bool handlingInputMethod();
@@ -98,7 +103,6 @@ protected:
 
 private:
     void onTextChanged();
-    void showColours();
     void clearComposition();
     void drawTabs();
     void setTabStops(bool set);

@@ -176,6 +176,12 @@ void LineGrid::focusTyping(int i)
     m_typingLines[i]->setFocus();
 }
 
+void LineGrid::showColours()
+{
+    for (int i = 0; i < m_inPlay; ++i)
+        m_typingLines[i]->showColours();
+}
+
 QStringList LineGrid::referenceTexts() const
 {
     return textsInPlay(m_referenceLines);
@@ -208,6 +214,16 @@ QString LineGrid::typedText(int i) const
 void LineGrid::cutTyped(int i, int length)
 {
     m_typingLines[i]->truncate(length);
+}
+
+void LineGrid::typeAtEnd(int i, const QString& text)
+{
+    m_typingLines[i]->typeAtEnd(text);
+}
+
+bool LineGrid::isInputMethodCommit() const
+{
+    return LineBox::handlingInputMethod();
 }
 
 bool LineGrid::isTypingShown(int i) const

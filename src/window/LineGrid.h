@@ -45,6 +45,8 @@ public:
     void lockTyping();
     void unlockTyping(int i) override;
     void focusTyping(int i) override;
+    // Draws the typing lines' colours now, also in the middle of a change (see LineBox).
+    void showColours();
 
     QStringList referenceTexts() const;
     QStringList typedTexts() const;
@@ -58,6 +60,8 @@ private:
     QString referenceText(int i) const override;
     QString typedText(int i) const override;
     void cutTyped(int i, int length) override;
+    void typeAtEnd(int i, const QString& text) override;
+    bool isInputMethodCommit() const override;
     bool isTypingShown(int i) const override;
     void colourTyped(int i, const CheckedRun& run) override;
     void moveCaretToEnd(int i) override;

@@ -321,6 +321,9 @@ void TypingWindow::stop()
     m_lastTick = m_services.clockSeconds();
     if (LineBox::handlingInputMethod())
         QGuiApplication::inputMethod()->reset();
+    // The last line may end the run from inside its own change: its colours are the result the
+    // typist looks at beside the box.
+    m_grid->showColours();
     // The caption keeps the final figures once the box is closed.
     const QString result = currentResult();
     setWindowTitle(result);

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // Records what the window asks of the desktop; the test sets the clock, the screen and the
 // answers of the file dialog.
 class FakeServices final : public WindowServices {
@@ -32,10 +34,13 @@ public:
     int progressCalls = 0;
     int cancelAfter = -1;  // progress calls before the user presses Cancel; -1 never
     int progressOpen = 0;
+    std::function<void()> whileMessageShown;  // what the user sees while a message box is up
 
     void message(QWidget*, const QString& text, Icon icon, const QString& title = {}) override
     {
         messages.append({text, icon, title.isEmpty() ? applicationTitle() : title});
+        if (whileMessageShown)
+            whileMessageShown();
     }
     void beep() override { ++beeps; }
     void prepareBeep() override { ++beepsPrepared; }
