@@ -36,6 +36,7 @@ struct Event {
         Load,  // a = 0 English / 1 Chinese, b = file (-1: the dialog is cancelled)
         Tick,  // a = seconds the clock moves on first
         Help,
+        StrayAlt,  // Alt pressed and released alone, during a run
     };
     Kind kind;
     int a = 0;
@@ -51,7 +52,7 @@ QString describe(const Event& e)
 {
     static const char* names[] = {"TypeRight", "TypeWrong",   "Key",  "Paste", "Commit",  "Preedit",
                                   "Click",     "DoubleClick", "Drag", "Press", "Release", "Begin",
-                                  "Stop",      "Load",        "Tick", "Help"};
+                                  "Stop",      "Load",        "Tick", "Help",  "StrayAlt"};
     QString text = e.text;
     text.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     switch (e.kind) {
@@ -127,9 +128,11 @@ Event randomEvent(QRandomGenerator& random)
         e.kind = Event::Load;
         e.a = random.bounded(2);
         e.b = random.bounded(-1, int(files.size()));
-    } else if (roll < 99) {
+    } else if (roll < 97) {
         e.kind = Event::Tick;
         e.a = random.bounded(3);
+    } else if (roll < 99) {
+        e.kind = Event::StrayAlt;
     } else {
         e.kind = Event::Help;
     }
@@ -303,6 +306,13 @@ private:
             break;
         case Event::Help:
             mustTrigger("actionHelp");
+            break;
+        case Event::StrayAlt:
+            // Outside a run Alt gives the keyboard to the menu, whose letters the walk doesn't follow.
+            if (!m_running)
+                break;
+            QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key_Alt);
             break;
         }
     }

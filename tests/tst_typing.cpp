@@ -23,6 +23,7 @@ private Q_SLOTS:
     void emptyReferenceLinesAreCompleteAtOnce_data();
     void emptyReferenceLinesAreCompleteAtOnce();
     void accessKeysDuringARun();
+    void accessKeyWithAltReleasedFirst();
     void helpDropsAComposition();
     void widthHintInTheWindow_data();
     void widthHintInTheWindow();
@@ -90,6 +91,10 @@ void TestTyping::scenario_data()
     QTest::newRow("Alt or Super with a letter types nothing")
         << en << Steps{"type:ab", "key:Alt+Q", "key:Alt+C", "key:Meta+E", "key:Alt+Shift+D", "type:c"}
         << L{"abc", "", ""} << 0;
+
+    QTest::newRow("a stray Alt leaves the keys in the line")
+        << en << Steps{"type:ab", "alt", "type:cs", "alt", "alt", "type:h"} << L{"abcsh", "", ""} << 2;
+    QTest::newRow("a stray Alt before a phrase") << zh << Steps{"alt", "commit:中文"} << L{"中文", "", ""} << 0;
 
     QTest::newRow("a phrase committed at once") << zh << Steps{"commit:中文"} << L{"中文", "", ""} << 0;
     QTest::newRow("a phrase with one wrong character") << zh << Steps{"commit:中人"} << L{"中人", "", ""} << 1;
@@ -315,6 +320,21 @@ void TestTyping::accessKeysDuringARun()
     QCOMPARE(f.services.messages.last().title, QStringLiteral("考试结束"));
     QCOMPARE(f.typed().first(), QStringLiteral("ab"));
     QCOMPARE(f.services.beeps, 0);
+}
+
+// Fast typists let go of Alt before the letter: Begin runs, and the keys after it still type.
+void TestTyping::accessKeyWithAltReleasedFirst()
+{
+    WindowFixture f;
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_B);
+    QCOMPARE(f.window->phase(), RunPhase::Running);
+    Input::type(QStringLiteral("ah"));
+    QCOMPARE(f.typed().first(), QStringLiteral("ah"));
+    QVERIFY(f.services.messages.isEmpty());
 }
 
 void TestTyping::helpDropsAComposition()

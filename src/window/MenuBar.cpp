@@ -7,9 +7,21 @@ namespace {
 
 const QString diamond = QStringLiteral("◆");
 
-// Room for a diamond at the start and between the items, where styles leave only a few pixels.
+// Room for a diamond at the start and between the items, where styles leave only a few pixels;
+// and Alt alone reaching the bar only where the bar allows it.
 class DiamondSpacing : public QProxyStyle {
 public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        // Asked at every key event while Alt is down, so a change takes effect at once.
+        if (hint == SH_MenuBar_AltKeyNavigation) {
+            if (const auto* bar = qobject_cast<const MenuBar*>(widget); bar && !bar->altReachesBar())
+                return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         if ((metric == PM_MenuBarItemSpacing || metric == PM_MenuBarHMargin) && widget)

@@ -279,6 +279,7 @@ void TypingWindow::setPhase(RunPhase phase)
     m_actionStop->setEnabled(enabled.stop);
     m_actionExit->setEnabled(enabled.exit);
     m_actionHelp->setEnabled(enabled.help);
+    m_menuBar->setAltReachesBar(phase != RunPhase::Running);
     if (phase == RunPhase::Running) {
         // Typing starts in the first line; each further line opens as the one before is complete.
         m_grid->unlockTyping(0);

@@ -82,7 +82,7 @@ inline QString colourMismatch(LineBox* line, const QString& reference)
 // Runs steps as a typist gives them, each "verb:argument", into the line that has the focus:
 //   type:TEXT  keys, as QTest types them          key:SEQUENCE  one key, e.g. key:Backspace
 //   commit:TEXT  an input method's commit         preedit:TEXT  an input method's composition
-//   paste:TEXT   the clipboard pasted
+//   paste:TEXT   the clipboard pasted                alt:  Alt pressed and released alone
 //   click|dclick|press|release:Ln:K  the mouse at character K of line n, L being T (typing) or R
 inline QString runSteps(WindowFixture& f, const QStringList& steps)
 {
@@ -103,6 +103,10 @@ inline QString runSteps(WindowFixture& f, const QStringList& steps)
             Input::preedit(target, arg);
         } else if (verb == u"paste") {
             Input::paste(target, arg);
+        } else if (verb == u"alt") {
+            QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+            // The release goes where the focus is by then, as the user's does.
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
         } else if (verb == u"click" || verb == u"dclick" || verb == u"press" || verb == u"release") {
             const QStringList parts = arg.split(QLatin1Char(':'));
             const int index = parts[0].mid(1).toInt();
