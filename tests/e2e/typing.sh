@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Loads the sample English text through the real file dialog in a real X server, types the first
-# line and part of the second with one mistake, and reads the caption and the result box.
+# line and part of the second with one mistake (and a stray Alt), and reads the caption and the
+# result box.
 set -euo pipefail
 program=${1:?usage: typing.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,8 +26,12 @@ line1=$(trim "${joined:0:139}")
 line2=$(trim "${joined:139:139}")
 typed2="${line2:0:4}#${line2:5:5}"  # the fifth character wrong
 
-begin_run "$win"
+# Begin with Alt let go before B, as fast typists do, and a stray Alt tap between the lines: the
+# keys after each still go to the line.
+xdotool keydown alt keydown b keyup alt keyup b
+wait_until "a run to begin" caption_is "$win" '英文打字考试：正确数=0，正确率=0%，*'
 xdotool type --delay 15 "$line1"
+xdotool key alt
 xdotool type --delay 15 "$typed2"
 
 right=$((${#line1} + ${#typed2} - 1))
