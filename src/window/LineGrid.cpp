@@ -2,6 +2,7 @@
 
 #include "typing/WidthHint.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -174,6 +175,14 @@ void LineGrid::focusTyping(int i)
     if (LineBox::handlingInputMethod() && !m_typingLines[i]->hasFocus())
         QGuiApplication::inputMethod()->reset();
     m_typingLines[i]->setFocus();
+}
+
+void LineGrid::announceFocus(int i)
+{
+    if (!QAccessible::isActive() || !m_typingLines[i]->hasFocus())
+        return;
+    QAccessibleEvent event(m_typingLines[i], QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 void LineGrid::showColours()

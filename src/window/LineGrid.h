@@ -45,6 +45,9 @@ public:
     void lockTyping();
     void unlockTyping(int i) override;
     void focusTyping(int i) override;
+    // Tells screen readers that typing line i has the focus. The line may have had it all along
+    // while they followed a menu command (Begin): they would otherwise not know where input goes.
+    void announceFocus(int i);
     // Draws the typing lines' colours now, also in the middle of a change (see LineBox).
     void showColours();
 

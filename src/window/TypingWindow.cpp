@@ -284,6 +284,7 @@ void TypingWindow::setPhase(RunPhase phase)
         // Typing starts in the first line; each further line opens as the one before is complete.
         m_grid->unlockTyping(0);
         m_grid->focusTyping(0);
+        m_grid->announceFocus(0);
         m_tickTimer.start();
     } else {
         m_tickTimer.stop();
