@@ -3,6 +3,7 @@
 #include "text/PracticeText.h"
 #include "window/LineFont.h"
 #include "window/MenuBar.h"
+#include "window/WindowPlacement.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -31,7 +32,41 @@ private Q_SLOTS:
     void closeRequests_data();
     void closeRequests();
     void whereTheCompositorPlacesTheWindow();
+    void aRunSurvivesTheWindowGettingSmaller_data();
+    void aRunSurvivesTheWindowGettingSmaller();
 };
+
+namespace {
+
+WindowPlacement* placementOf(TypingWindow& window)
+{
+    return window.findChild<WindowPlacement*>(QStringLiteral("placement"));
+}
+
+// As a desktop resizes a window whatever size it asked for (a compositor's configure, a tiling
+// window manager): through the platform window, past the widget's own size limits.
+bool forceSize(TypingWindow& window, QSize size)
+{
+    // A maximised window a compositor snaps or tiles is no longer maximised.
+    window.windowHandle()->setWindowState(Qt::WindowNoState);
+    window.windowHandle()->resize(size);
+    return QTest::qWaitFor([&] { return window.size() == size; });
+}
+
+// Whether the typing line that has the focus shows whole inside the window.
+bool focusLineInSight(const WindowFixture& f)
+{
+    const LineBox* line = f.focusLine();
+    if (!line)
+        return false;
+    const QRect inWindow(line->mapTo(f.window.get(), QPoint(0, 0)), line->size());
+    const QRect client(f.window->clientArea()->mapTo(f.window.get(), QPoint(0, 0)),
+                       f.window->size() - QSize(0, f.window->menuWidget()->height()));
+    return client.contains(QRect(inWindow.topLeft(), QSize(1, inWindow.height()))) &&
+           client.bottom() >= inWindow.bottom();
+}
+
+}  // namespace
 
 void TestWindow::startUpLayout_data()
 {
@@ -296,7 +331,7 @@ void TestWindow::gridFitsTheWindowManagersFrame()
     WindowFixture f(QSize(1024, 768), WindowFixture::NotShown);
     TypingWindow& window = *f.window;
     const int menuBar = window.menuWidget()->sizeHint().height();
-    window.adaptToFrame(QMargins(4, 30, 4, 4));
+    placementOf(window)->setFrame(QMargins(4, 30, 4, 4));
     const int pairs = (768 - 34 - menuBar) / 36;
     QCOMPARE(f.grid().capacity(), pairs);
     QCOMPARE(f.grid().columns(), 1016 * 15 / 110);
@@ -306,12 +341,16 @@ void TestWindow::gridFitsTheWindowManagersFrame()
     QVERIFY(!f.typing(pairs));
     QCOMPARE(f.typing(pairs - 1)->geometry(), QRect(0, 36 * (pairs - 1) + 18, 1016, 18));
 
-    // Once a text is in the grid, the grid stays as it is.
+    // Once a text is in the grid, the grid stays as it is; the next text is laid out afresh.
     QVERIFY(f.load("actionEnglish", QStringLiteral("some text")));
     QCOMPARE(f.grid().pairsInPlay(), 1);
-    window.adaptToFrame(QMargins(10, 60, 10, 10));
+    placementOf(window)->setFrame(QMargins(10, 60, 10, 10));
     QCOMPARE(f.grid().capacity(), pairs);
     QCOMPARE(f.grid().columns(), 1016 * 15 / 110);
+    QVERIFY(f.load("actionEnglish", QStringLiteral("some text")));
+    QCOMPARE(f.grid().capacity(), (768 - 70 - menuBar) / 36);
+    QCOMPARE(f.grid().columns(), 1004 * 15 / 110);
+    QCOMPARE(window.size(), QSize(1004, menuBar + f.grid().capacity() * 36));
 }
 
 void TestWindow::theFrameOffersNothingButACaption_data()
@@ -342,8 +381,10 @@ void TestWindow::theFrameOffersNothingButACaption()
     const Qt::WindowFlags flags = window.windowFlags();
     QCOMPARE(bool(flags & Qt::FramelessWindowHint), window.caption() != nullptr);
     QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
-    // Where the compositor places the window, it may size it; elsewhere the window keeps its size.
-    QCOMPARE(window.minimumSize() == window.maximumSize(), desktop == WindowServices::Desktop::X11);
+    // The window asks to keep one size: the one it laid itself out for, or where the compositor
+    // places it, the one the compositor gave.
+    QTRY_VERIFY(window.minimumSize() == window.maximumSize());
+    QCOMPARE(window.maximumSize(), window.size());
 }
 
 void TestWindow::closeRequests_data()
@@ -392,13 +433,12 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
     TypingWindow window(services);
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(window.caption());
-    window.show();
+    window.showOnDesktop();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(services.framesRestricted, 0);
 
     const auto check = [&](QSize given) {
-        window.resize(given);
-        QTRY_COMPARE(window.size(), given);
+        QVERIFY(forceSize(window, given));
         const int nonClient = window.menuWidget()->height();
         QCOMPARE(window.menuWidget()->geometry().top(), 0);
         QVERIFY(window.caption()->height() >= window.caption()->fontMetrics().height());
@@ -408,6 +448,9 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
         // Every pair on screen: the last typing line ends inside the window.
         const LineBox* last = window.grid()->typingLine(pairs - 1);
         QVERIFY(last->mapTo(&window, QPoint(0, last->height())).y() <= given.height());
+        // And asks to keep that size.
+        QCOMPARE(window.minimumSize(), given);
+        QCOMPARE(window.maximumSize(), given);
     };
     // Maximised below a 32 px panel, then on a smaller output.
     check(QSize(1280, 768));
@@ -415,6 +458,67 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
     QCOMPARE(window.caption()->text(), QStringLiteral("Clavorin"));
     window.setWindowTitle(QStringLiteral("英文打字考试：正确数=0"));
     QCOMPARE(window.caption()->text(), QStringLiteral("英文打字考试：正确数=0"));
+}
+
+void TestWindow::aRunSurvivesTheWindowGettingSmaller_data()
+{
+    QTest::addColumn<WindowServices::Desktop>("desktop");
+    QTest::addColumn<QSize>("smaller");
+
+    QTest::newRow("X11, tiled to half") << WindowServices::Desktop::X11 << QSize(500, 700);
+    QTest::newRow("X11, a quarter") << WindowServices::Desktop::X11 << QSize(500, 340);
+    QTest::newRow("Wayland, snapped to half") << WindowServices::Desktop::Wayland << QSize(500, 700);
+}
+
+// The desktop makes the window smaller during a run (tiling, snapping): the run goes on with
+// nothing lost, the line pair being typed stays in sight as the input moves on, and the next text
+// is laid out for the window as it is then.
+void TestWindow::aRunSurvivesTheWindowGettingSmaller()
+{
+    QFETCH(WindowServices::Desktop, desktop);
+    QFETCH(QSize, smaller);
+    WindowFixture f(QRect(0, 0, 1000, 740), WindowFixture::NotShown);
+    f.services.kind = desktop;
+    f.window = std::make_unique<TypingWindow>(f.services);
+    f.window->showOnDesktop();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    TypingWindow& window = *f.window;
+    const int pairs = f.grid().capacity();
+    QVERIFY(pairs > 12);
+
+    const QString text = QStringLiteral("abcdefghij").repeated(600);
+    QVERIFY(f.load("actionEnglish", text));
+    const int columns = f.grid().columns();
+    QVERIFY(f.trigger("actionBegin"));
+    // Into the sixth line, half of it.
+    for (int line = 0; line < 5; ++line)
+        Input::paste(f.focusLine(), f.reference(line)->text());
+    Input::paste(f.focusLine(), f.reference(5)->text().left(columns / 2));
+    QCOMPARE(f.focusIndex(), 5);
+
+    QVERIFY(forceSize(window, smaller));
+    QCOMPARE(window.phase(), RunPhase::Running);
+    QCOMPARE(f.grid().capacity(), pairs);
+    QCOMPARE(f.typed().mid(0, 5).join(QString()), text.left(5 * columns));
+    QVERIFY(focusLineInSight(f));
+    // Typing on, line after line: each stays in sight as the input reaches it.
+    for (int line = 5; line < pairs - 1; ++line) {
+        Input::paste(f.focusLine(), f.reference(line)->text().mid(f.focusLine()->length()));
+        QCOMPARE(f.focusIndex(), line + 1);
+        QVERIFY2(focusLineInSight(f), qPrintable(QStringLiteral("line %1").arg(line + 1)));
+    }
+    Input::type(QStringLiteral("ab"));
+    QCOMPARE(f.typed().last(), QStringLiteral("ab"));
+    QVERIFY(f.trigger("actionStop"));
+
+    // The next text fills the window it has now.
+    QVERIFY(f.load("actionEnglish", text));
+    QVERIFY(f.grid().capacity() < pairs);
+    QVERIFY(f.grid().columns() < columns);
+    QCOMPARE(f.grid().pos(), QPoint(0, 0));
+    const LineBox* last = f.typing(f.grid().capacity() - 1);
+    QVERIFY(last->mapTo(&window, QPoint(last->width(), last->height())).y() <= window.height());
+    QVERIFY(last->mapTo(&window, QPoint(last->width(), 0)).x() <= window.width());
 }
 
 QTEST_MAIN(TestWindow)

@@ -9,6 +9,8 @@
 #include <QInputMethod>
 #include <QLabel>
 
+#include <cmath>
+
 LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     : QWidget(parent)
     , m_font(font)
@@ -103,7 +105,10 @@ void LineGrid::connectLine(LineBox* box, bool typing)
         connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.referenceFocused(b->index()); });
         return;
     }
-    connect(box, &LineBox::changed, this, [this](LineBox* b) { m_checker.typingChanged(b->index()); });
+    connect(box, &LineBox::changed, this, [this](LineBox* b) {
+        m_checker.typingChanged(b->index());
+        Q_EMIT inputMoved();
+    });
     connect(box, &LineBox::keyDown, this, [this](LineBox*, int* key, Qt::KeyboardModifiers) {
         // A note on the last character goes with the next key.
         hideWidthHint();
@@ -175,6 +180,7 @@ void LineGrid::focusTyping(int i)
     if (LineBox::handlingInputMethod() && !m_typingLines[i]->hasFocus())
         QGuiApplication::inputMethod()->reset();
     m_typingLines[i]->setFocus();
+    Q_EMIT inputMoved();
 }
 
 void LineGrid::announceFocus(int i)
@@ -199,6 +205,21 @@ QStringList LineGrid::referenceTexts() const
 QStringList LineGrid::typedTexts() const
 {
     return textsInPlay(m_typingLines);
+}
+
+QRect LineGrid::inputArea() const
+{
+    if (m_inPlay == 0)
+        return {};
+    int i = 0;
+    while (i < m_inPlay - 1 && m_typingLines[i]->length() >= m_referenceLines[i]->length())
+        ++i;
+    const LineBox* typing = m_typingLines[i];
+    QRect pair = m_referenceLines[i]->geometry().united(typing->geometry());
+    // Two columns past the caret: the next character shows whole.
+    const int ahead = typing->x() + typing->cursorRect().right() + int(std::ceil(2 * m_columnWidth));
+    pair.setRight(std::min(pair.right(), ahead));
+    return pair;
 }
 
 QStringList LineGrid::textsInPlay(const QVector<LineBox*>& lines) const

@@ -54,6 +54,14 @@ public:
     QStringList referenceTexts() const;
     QStringList typedTexts() const;
 
+    // Where the input goes, in the grid's coordinates: the line pair of the first unfinished
+    // typing line (the last pair when all are complete), from its start to a little past the caret.
+    QRect inputArea() const;
+
+Q_SIGNALS:
+    // The input has gone on: a typing line has changed, or another has the focus.
+    void inputMoved();
+
 private:
     LineBox* makeLine(bool typing, int index);
     void connectLine(LineBox* box, bool typing);

@@ -7,6 +7,7 @@
 #include "window/MenuBar.h"
 #include "window/TitleLayer.h"
 #include "window/WindowLog.h"
+#include "window/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,25 +40,13 @@ QString sampleFolder()
 TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     : QMainWindow(parent)
     , m_services(services)
-    , m_desktop(services.desktop())
-    , m_compositorPlaces(m_desktop != WindowServices::Desktop::X11)
 {
     const LineFont::Choice font =
         LineFont::choose(qreal(Layout::twipsPerColumn) / Layout::twipsPerPixel, Layout::toPixels(Layout::lineHeight));
     m_lineFont = font.font;
     setObjectName(QStringLiteral("typingWindow"));
-    // A caption bar for the live figures, but no buttons: the menu's Exit is the way out. Where the
-    // compositor would frame the window with buttons (Qt's own frame on Wayland has them whatever
-    // the window asks), the window has no frame and draws its caption itself.
-    if (m_desktop == WindowServices::Desktop::Wayland)
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    else
-        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_placement = new WindowPlacement(this, services);
     setWindowTitle(applicationTitle());
-    // The screen the window is laid out for, known from the start: until the window exists, every
-    // font measurement of its widgets would otherwise look for the screen under it anew.
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        setScreen(primary);
 
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("clientArea"));
@@ -97,28 +86,19 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     connect(&m_tickTimer, &QTimer::timeout, this, &TypingWindow::tick);
 
     buildMenu();
-    setUpTitle();
     m_dialogFilter = QStringLiteral("*.txt (*.txt)");
     m_dialogFolder = sampleFolder();
     setPhase(RunPhase::NoText);
-    // The window manager's frame is not known before the window is first shown; see moveEvent.
-    // Where the compositor sizes the window, this is a first guess until it has; see resizeEvent.
-    layOut(m_services.screenArea().size(), QMargins());
-    if (m_compositorPlaces)
-        resize(m_services.screenArea().size());
+    // The window manager's frame is not known before the window is first shown, nor, where the
+    // compositor sizes the window, its size: this is a first guess until the placement says.
+    layOut();
+    connect(m_placement, &WindowPlacement::roomChanged, this, &TypingWindow::roomChanged);
+    connect(m_grid, &LineGrid::inputMoved, this, &TypingWindow::keepInputInView);
 }
 
 void TypingWindow::showOnDesktop()
 {
-    if (m_desktop != WindowServices::Desktop::Wayland)
-        m_services.restrictFrame(this, m_compositorPlaces);
-    if (m_compositorPlaces) {
-        showMaximized();
-        return;
-    }
-    show();
-    // Without a window manager nothing else gives the window the input focus.
-    activateWindow();
+    m_placement->show();
 }
 
 QAction* TypingWindow::action(const QString& objectName) const
@@ -141,7 +121,7 @@ void TypingWindow::buildMenu()
     auto* layout = new QVBoxLayout(m_menuArea);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (m_desktop == WindowServices::Desktop::Wayland) {
+    if (m_placement->drawsOwnCaption()) {
         m_caption = new QLabel(windowTitle(), m_menuArea);
         m_caption->setObjectName(QStringLiteral("caption"));
         m_caption->setAlignment(Qt::AlignCenter);
@@ -174,12 +154,13 @@ void TypingWindow::buildMenu()
     m_actionHelp = addCommand(QStringLiteral("actionHelp"), QStringLiteral("帮助(&H)"), &TypingWindow::help);
 }
 
-void TypingWindow::setUpTitle()
+void TypingWindow::setUpTitle(int windowWidth)
 {
-    // Sized from the screen's width, in the lines' Song face; the face's size as the font gives
+    // Sized from the window's width, in the lines' Song face; the face's size as the font gives
     // it is the size of the other two.
+    m_titleWidth = windowWidth;
     QFont font(m_lineFont.family());
-    font.setPointSize(std::max(1, Layout::titlePointSize(Layout::fromPixels(m_services.screenArea().width()))));
+    font.setPointSize(std::max(1, Layout::titlePointSize(Layout::fromPixels(windowWidth))));
     // Hinting means nothing at this size, and costs reading the face's hinting programs.
     font.setHintingPreference(QFont::PreferNoHinting);
     m_titleFace->setFont(font);
@@ -192,26 +173,39 @@ void TypingWindow::setUpTitle()
     m_titleHighlight->resize(m_titleFace->size());
 }
 
-void TypingWindow::layOut(QSize outer, QMargins frame)
+Layout::Grid TypingWindow::plannedGrid() const
 {
     using namespace Layout;
-
-    m_frame = frame;
-    const QSize window = fromPixels(outer);
+    const QMargins frame = m_placement->frame();
     const int menuHeight = m_menuArea->sizeHint().height();
     // What the outer frame holds besides the client area.
     const QMargins nonClient(fromPixels(frame.left()), fromPixels(frame.top() + menuHeight), fromPixels(frame.right()),
                              fromPixels(frame.bottom()));
+    return computeGrid(fromPixels(m_placement->room()), nonClient);
+}
+
+void TypingWindow::layOut()
+{
+    using namespace Layout;
+
+    const QSize outer = m_placement->room();
+    if (outer.width() != m_titleWidth)
+        setUpTitle(outer.width());
+    const QSize window = fromPixels(outer);
+    const Grid grid = plannedGrid();
+    const QMargins frame = m_placement->frame();
+    const int clientHeight =
+        window.height() - fromPixels(frame.top() + m_menuArea->sizeHint().height() + frame.bottom());
 
     // Rounded to whole pixels once, so that both copies sit the same distance from the blue one.
     const int shadow = toPixels(shadowOffset(window.width()));
-    const int clientHeight = window.height() - nonClient.top() - nonClient.bottom();
     const QPoint title = toPixels(placeTitle(window.width(), clientHeight, fromPixels(m_titleHighlight->size())));
     m_titleFace->move(title);
     m_titleHighlight->move(title - QPoint(shadow, shadow));
     m_titleShadow->move(title + QPoint(shadow, shadow));
 
-    m_grid->layOut(computeGrid(window, nonClient));
+    m_grid->layOut(grid);
+    m_grid->move(0, 0);
     if (m_fontNotice) {
         // Under the title, as wide as the window allows.
         const int room = m_grid->width() - 16;
@@ -221,38 +215,39 @@ void TypingWindow::layOut(QSize outer, QMargins frame)
         m_fontNotice->move((m_grid->width() - m_fontNotice->width()) / 2,
                            m_titleShadow->geometry().bottom() + m_fontNotice->height());
     }
-    if (m_compositorPlaces)
+    // Trimmed to whole line pairs.
+    m_placement->keep(QSize(m_grid->width(), m_menuArea->sizeHint().height() + m_grid->height()));
+}
+
+void TypingWindow::roomChanged()
+{
+    if (m_grid->pairsInPlay() == 0)
+        layOut();
+    else
+        keepInputInView();
+}
+
+void TypingWindow::keepInputInView()
+{
+    // What of the client area is on screen: the window may now be smaller than the grid, or the
+    // screen smaller than the window.
+    const QRect screen = m_placement->screenArea();
+    QRect visible = m_client->rect();
+    if (!screen.isEmpty())
+        visible &= QRect(m_client->mapFromGlobal(screen.topLeft()), screen.size());
+    QPoint at = m_grid->pos();
+    if (at.isNull() && visible.contains(m_grid->geometry()))
         return;
-    // The window is trimmed to whole line pairs and placed on the screen's area by its frame.
-    m_client->setFixedSize(m_grid->size());
-    setFixedSize(m_grid->width(), menuHeight + m_grid->height());
-    move(m_services.screenArea().topLeft());
-}
-
-void TypingWindow::adaptToFrame(QMargins frame)
-{
-    // Only before a text is loaded: the grid never changes under a text.
-    if (m_compositorPlaces || frame == m_frame || m_grid->pairsInPlay() != 0)
-        return;
-    layOut(m_services.screenArea().size(), frame);
-}
-
-void TypingWindow::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    // The window manager has framed the window (a caption bar, borders): the grid is laid out again
-    // so that the frame still fits the screen.
-    if (const QWindow* handle = windowHandle())
-        adaptToFrame(handle->frameMargins());
-}
-
-void TypingWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    // The compositor has given the window its size (maximised: the output less its panels): the
-    // grid is laid out for it, as long as no text is loaded.
-    if (m_compositorPlaces && m_grid->pairsInPlay() == 0)
-        layOut(size(), QMargins());
+    const QRect input = m_grid->inputArea();
+    // Across: the line from its start, as far as the caret allows.
+    at.setX(std::min(0, visible.right() - input.right()));
+    // Down: the whole pair in sight, with no gap below the grid's end that could show more of it.
+    int y = std::min(at.y(), visible.bottom() - input.bottom());
+    y = std::max(y, visible.top() - input.top());
+    y = std::max(y, visible.bottom() + 1 - m_grid->height());
+    at.setY(std::min(0, y));
+    if (at != m_grid->pos())
+        m_grid->move(at);
 }
 
 void TypingWindow::closeEvent(QCloseEvent* event)
@@ -376,11 +371,13 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
         return;
 
     // Everything is read and checked before anything on screen changes, so that a file that
-    // fails leaves the text loaded before as it was.
-    const int width = std::max(1, PracticeText::charactersPerLine(m_grid->columns(), mode));
+    // fails leaves the text loaded before as it was. The text is dealt for the window's room now,
+    // which the desktop or the screen may have changed since the last.
+    const Layout::Grid grid = plannedGrid();
+    const int width = std::max(1, PracticeText::charactersPerLine(grid.columns, mode));
     const QString label = QStringLiteral("正在读取 %1 ……").arg(path);
     const TextFile::Result loaded =
-        TextFile::load(path, mode, qsizetype(m_grid->capacity()) * width,
+        TextFile::load(path, mode, qsizetype(grid.pairs) * width,
                        [&](qint64 done, qint64 total) { return m_services.progress(this, label, done, total); });
     m_services.finishProgress();
 
@@ -402,6 +399,9 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     if (m_fontNotice)
         m_fontNotice->hide();
     setWindowTitle(applicationTitle() + QStringLiteral(" － ") + path);
+    // Emptied first: laying out must not move lines that are about to be dealt anew.
+    m_grid->showText({});
+    layOut();
     m_grid->showText(PracticeText::deal(loaded.text, width, m_grid->capacity()));
     setPhase(RunPhase::Ready);
     // Said, not silently mended: the file itself has a fault the user may want to know of.

@@ -14,6 +14,7 @@
 class MenuBar;
 class QAction;
 class QLabel;
+class WindowPlacement;
 
 // The typing-test window: the title, a full-screen grid of line pairs and a menu bar of six
 // commands. It loads practice texts into the grid and runs the test: Begin starts the clock, the
@@ -24,8 +25,7 @@ class TypingWindow : public QMainWindow, private CheckingRun {
 public:
     explicit TypingWindow(WindowServices& services, QWidget* parent = nullptr);
 
-    // Shows the window as the desktop has it: covering the screen in a frame that offers nothing
-    // but a caption, or maximised where the compositor places windows.
+    // Shows the window as the desktop has it (see WindowPlacement).
     void showOnDesktop();
 
     // The mode of the text loaded; none before the first.
@@ -48,10 +48,6 @@ public:
     qint64 lastTick() const { return m_lastTick; }
     bool isTicking() const { return m_tickTimer.isActive(); }
 
-    // Lays the grid out again for the window manager's frame around the window, in pixels, as long
-    // as no text has been loaded.
-    void adaptToFrame(QMargins frame);
-
     // The menu commands, as a click on an enabled item runs them.
     void loadEnglish();
     void loadChinese();
@@ -63,12 +59,18 @@ public:
     void exit();
 
 private:
-    void setUpTitle();
+    void setUpTitle(int windowWidth);
     void buildMenu();
-    // Lays the title and the grid out for a window of `outer` size in a frame of `frame`.
-    void layOut(QSize outer, QMargins frame);
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // The grid the window's room holds now.
+    Layout::Grid plannedGrid() const;
+    // Lays the title and the grid out afresh for the window's room.
+    void layOut();
+    // The window's room has changed: before a text, the grid is laid out for it; under a text,
+    // which the grid keeps, the pair that takes the input is kept in sight.
+    void roomChanged();
+    // Moves the grid within the client area so that the line pair that takes the input, up to its
+    // caret, is on screen, where the window or the screen has become smaller than the grid.
+    void keepInputInView();
     void closeEvent(QCloseEvent* event) override;
     // Lets the user pick a practice file and deals its text for the mode into the grid; the mode
     // takes effect only when a text is loaded.
@@ -82,9 +84,7 @@ private:
     void finish() override;
 
     WindowServices& m_services;
-    const WindowServices::Desktop m_desktop;
-    // Where the compositor, not the program, places and sizes the window.
-    const bool m_compositorPlaces;
+    WindowPlacement* m_placement = nullptr;
     QWidget* m_menuArea = nullptr;
     QLabel* m_caption = nullptr;
     MenuBar* m_menuBar = nullptr;
@@ -95,7 +95,7 @@ private:
     QLabel* m_fontNotice = nullptr;
     LineGrid* m_grid = nullptr;
     QFont m_lineFont;
-    QMargins m_frame;
+    int m_titleWidth = 0;  // the window width the title was sized for
     QString m_dialogFilter;
     QString m_dialogFolder;
     QTimer m_tickTimer;

@@ -1,0 +1,142 @@
+#include "window/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+WindowPlacement::WindowPlacement(QWidget* window, WindowServices& services)
+    : QObject(window)
+    , m_window(window)
+    , m_services(services)
+    , m_desktop(services.desktop())
+{
+    setObjectName(QStringLiteral("placement"));
+    // A caption bar for the live figures, but no buttons: the menu's Exit is the way out. Where the
+    // compositor would frame the window with buttons (Qt's own frame on Wayland has them whatever
+    // the window asks), the window has no frame and draws its caption itself.
+    if (drawsOwnCaption())
+        window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    else
+        window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // The screen the window is laid out for, known from the start: until the window exists, every
+    // font measurement of its widgets would otherwise look for the screen under it anew.
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        window->setScreen(primary);
+    // Where the compositor sizes the window, a first guess until it has.
+    if (compositorPlaces())
+        window->resize(m_services.screenArea().size());
+    window->installEventFilter(this);
+    watchScreen();
+}
+
+void WindowPlacement::show()
+{
+    if (m_desktop != WindowServices::Desktop::Wayland)
+        m_services.restrictFrame(m_window, compositorPlaces());
+    if (compositorPlaces()) {
+        // The window is first exposed once the compositor has given it its size.
+        m_window->winId();
+        m_window->windowHandle()->installEventFilter(this);
+        m_window->showMaximized();
+        return;
+    }
+    m_window->show();
+    // Without a window manager nothing else gives the window the input focus.
+    m_window->activateWindow();
+}
+
+QSize WindowPlacement::room() const
+{
+    const QSize now = m_window->size();
+    // Sized by the desktop since it was laid out: that is the room it has now.
+    if (m_kept.isValid() && now != m_kept)
+        return now.grownBy(m_frame);
+    if (compositorPlaces())
+        return m_sized ? now : m_services.screenArea().size();
+    return m_services.screenArea().size();
+}
+
+QRect WindowPlacement::screenArea() const
+{
+    return m_services.screenArea();
+}
+
+void WindowPlacement::keep(QSize size)
+{
+    if (compositorPlaces()) {
+        // Before the compositor has given a size, a fixed one would stand in the way of its own
+        // (Qt keeps a Wayland window within its size hints); after, the size it gave is kept.
+        if (!m_sized)
+            return;
+        size = m_window->size();
+    }
+    m_kept = size;
+    m_window->setFixedSize(size);
+    if (!compositorPlaces())
+        m_window->move(m_services.screenArea().topLeft());
+}
+
+void WindowPlacement::setFrame(QMargins frame)
+{
+    if (compositorPlaces() || frame == m_frame)
+        return;
+    m_frame = frame;
+    Q_EMIT roomChanged();
+}
+
+bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window->windowHandle() && event->type() == QEvent::Expose) {
+        if (!m_sized && m_window->windowHandle()->isExposed()) {
+            m_sized = true;
+            Q_EMIT roomChanged();
+        }
+        return false;
+    }
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Move:
+        // The window manager's frame is known once it has placed the window.
+        if (const QWindow* handle = m_window->windowHandle())
+            setFrame(handle->frameMargins());
+        break;
+    case QEvent::Resize:
+        if (m_sized || !compositorPlaces()) {
+            if (m_kept.isValid() && m_window->size() != m_kept)
+                Q_EMIT roomChanged();
+        }
+        break;
+    case QEvent::ScreenChangeInternal:
+        watchScreen();
+        screenChanged();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void WindowPlacement::watchScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Once per screen: the connection goes with the screen or with this object.
+    connect(screen, &QScreen::availableGeometryChanged, this, &WindowPlacement::screenChanged, Qt::UniqueConnection);
+}
+
+void WindowPlacement::screenChanged()
+{
+    // A compositor gives a maximised window the new size itself; asked to keep the old one, it
+    // might not.
+    if (compositorPlaces() && m_sized) {
+        m_window->setMinimumSize(0, 0);
+        m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_sized = false;
+        m_window->showMaximized();
+    }
+    Q_EMIT roomChanged();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "window/WindowServices.h"
+
+#include <QMargins>
+#include <QObject>
+#include <QSize>
+
+class QWidget;
+
+// Where the window stands and how large it is, as the desktop has it.
+//
+// On X11 the program places the window: it covers the screen's area in the window manager's frame,
+// which is known only once the window is shown. Where a compositor places windows (Wayland, and X11
+// windows through XWayland) the window asks to be maximised and takes the size it is given; on
+// Wayland it has no frame, Qt's own having buttons, and draws its caption itself. Either way, once
+// laid out, the window asks to keep that one size (equal minimum and maximum), so that tiling and
+// snapping leave it whole where the desktop honours that. Where the desktop changes its size all
+// the same, or the screen changes, roomChanged() says so.
+class WindowPlacement : public QObject {
+    Q_OBJECT
+
+public:
+    // Sets the window's frame flags; watches its moves and resizes and the screen.
+    WindowPlacement(QWidget* window, WindowServices& services);
+
+    bool compositorPlaces() const { return m_desktop != WindowServices::Desktop::X11; }
+    bool drawsOwnCaption() const { return m_desktop == WindowServices::Desktop::Wayland; }
+
+    // Shows the window: covering the screen in a frame that offers nothing but a caption, or
+    // maximised where the compositor places windows.
+    void show();
+
+    // The outer size to lay the window out for, its frame included: the screen's area, the size
+    // the compositor gave, or the size the desktop forced on it since it was last laid out.
+    QSize room() const;
+    // The window manager's frame around the window; none where the compositor places it.
+    QMargins frame() const { return m_frame; }
+    // The part of the screen the window may cover, in global coordinates.
+    QRect screenArea() const;
+
+    // The window has been laid out for its room, trimmed to `size` (its frame not included): it
+    // keeps that size and stands on the screen's area, or, where the compositor has sized it,
+    // keeps the size it was given.
+    void keep(QSize size);
+
+    // The window manager has framed the window (a caption bar, borders).
+    void setFrame(QMargins frame);
+
+Q_SIGNALS:
+    // The room for the window has changed: its frame became known, the compositor sized it, the
+    // desktop resized it, or the screen changed.
+    void roomChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchScreen();
+    void screenChanged();
+
+    QWidget* m_window;
+    WindowServices& m_services;
+    const WindowServices::Desktop m_desktop;
+    QMargins m_frame;
+    QSize m_kept;          // the size last laid out for; invalid before
+    bool m_sized = false;  // the compositor has given the window a size
+};
