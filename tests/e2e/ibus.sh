@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Chinese through a real input method (ibus with libpinyin) in a real X server: phrases committed
-# one after another fill the first line, the phrase that completes it runs past its end and is
-# cut, and the input moves on to the next line without the phrase being committed twice (which
+# one after another fill the first line, the phrase that completes it runs past its end and goes on
+# into the next line, where the input moves on, without the phrase being committed twice (which
 # once recursed until the program crashed). Then Stop, clicked in the middle of a composition,
 # leaves nothing pending: the next run starts clean. The pinyin engine starts from an empty user
 # dictionary in the test's own HOME, so what it learned elsewhere can't change its choices.
@@ -36,16 +36,17 @@ for i in $(seq 34); do
     type_phrase 1 zhongwen
     wait_for_caption "$win" "中文打字考试：正确数=$((2 * i))，正确率=100%，" >/dev/null
 done
-# The 35th completes the line with 中; 文 runs past it and is cut.
+# The 35th completes the line with 中; 文 runs past it and begins the second line, which starts
+# with 文.
 type_phrase 1 zhongwen
-wait_for_caption "$win" "中文打字考试：正确数=69，正确率=100%，" >/dev/null
-type_phrase 2 wen
-# 69 characters on the first line and 1 on the second, all right.
-caption=$(wait_for_caption "$win" "中文打字考试：正确数=70，正确率=100%，用时=")
+wait_for_caption "$win" "中文打字考试：正确数=70，正确率=100%，" >/dev/null
+type_phrase 2 zhongwen
+# 69 characters on the first line and 3 on the second, all right.
+caption=$(wait_for_caption "$win" "中文打字考试：正确数=72，正确率=100%，用时=")
 echo "caption: $caption"
 
 # A composition under way in line 2 (ibus takes Alt+S for itself then), and a click on Stop.
 stop_in_composition "$win" click 2
 ibus exit 2>/dev/null || true
-echo "PASS: phrases committed through ibus fill a line and move on to the next, each character once;"
+echo "PASS: phrases committed through ibus fill a line and go on into the next, each character once;"
 echo "      Stop in the middle of a composition leaves nothing for the next run"
