@@ -15,6 +15,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
     packages+=(
         xvfb xdotool x11-utils xauth imagemagick   # a private X server, driven and photographed
+        xserver-xephyr x11-xserver-utils           # a screen that changes size (xrandr)
         openbox weston xwayland                    # a window manager, a Wayland compositor and its X server
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
         at-spi2-core python3-pyatspi               # what a screen reader hears

@@ -3,6 +3,10 @@
 
   atspi.py extents NAME [SECONDS]  prints "X Y WIDTH HEIGHT" of the first object called NAME,
                                    waiting up to SECONDS (30) for it to appear
+  atspi.py caret NAME [SECONDS]    prints "X Y NAME": where on the screen the caret of the text
+                                   object called NAME is (the right edge of the character before it,
+                                   the line's left edge when it is empty); NAME "focused" is the text
+                                   object that has the focus
   atspi.py menu [SECONDS]          prints the name of each item of the menu bar, a line each
   atspi.py settext WINDOW TEXT [SECONDS]
                                    puts TEXT into the first editable text field of the program's
@@ -67,6 +71,27 @@ def extents(name, seconds):
 
     box = keep_asking(seconds, ask, f"no object called {name}")
     print(box.x, box.y, box.width, box.height)
+
+
+def caret(name, seconds):
+    def wanted(node):
+        if name == "focused":
+            return node.getRole() == pyatspi.ROLE_TEXT and node.getState().contains(pyatspi.STATE_FOCUSED)
+        return node.name == name
+
+    def ask():
+        node = find(program(), wanted)
+        if node is None:
+            return None
+        text = node.queryText()
+        offset = text.caretOffset
+        if offset <= 0:
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return (box.x, box.y, node.name) if box.width > 0 else None
+        x, y, width, height = text.getCharacterExtents(offset - 1, pyatspi.DESKTOP_COORDS)
+        return (x + width, y, node.name) if width > 0 else None
+
+    print(*keep_asking(seconds, ask, f"no caret in an object called {name}"))
 
 
 def menu(seconds):
@@ -138,6 +163,8 @@ def main(argv):
     command, args = argv[1], argv[2:]
     if command == "extents":
         extents(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "caret":
+        caret(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "menu":
         menu(float(args[0]) if args else 30)
     elif command == "settext":
