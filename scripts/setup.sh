@@ -17,6 +17,7 @@ if [ "${1:-}" = "--test" ]; then
         xvfb xdotool x11-utils xauth imagemagick   # a private X server, driven and photographed
         xserver-xephyr x11-xserver-utils           # a screen that changes size (xrandr)
         openbox weston xwayland                    # a window manager, a Wayland compositor and its X server
+        i3-wm                                      # a tiling window manager
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
         at-spi2-core python3-pyatspi               # what a screen reader hears
         appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them
