@@ -26,10 +26,18 @@ from gi.repository import GLib
 
 
 def program():
+    # GTK's file dialog, shown in the program under GTK's platform theme, makes the process a second
+    # application of the same name on the bus: the program's own is the Qt one.
+    found = None
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "clavorin":
-            return app
-    return None
+            try:
+                if app.toolkitName == "Qt":
+                    return app
+            except Exception:
+                pass
+            found = found or app
+    return found
 
 
 def find(node, matches):

@@ -4,6 +4,9 @@ after every key.
 
   screen.py lit X Y W H                  prints how many pixels of the area are lit (over half
                                          brightness): drawn text on a black line
+  screen.py colours X Y W H               prints how many pixels of the area are the window's grey
+                                         (#C0C0C0), black, dark (text on grey), light (white-ish),
+                                         green and red, as "grey N black N dark N light N green N red N"
   screen.py type X Y W H LETTERS SECONDS types LETTERS with xdotool one key at a time, each once the
                                          area has changed after the key before (an input method's
                                          composition takes every letter); exits 1 if a key changes
@@ -91,12 +94,34 @@ class Screen:
         return count
 
 
+    def colours(self, x, y, w, h):
+        data = self.pixels(x, y, w, h)
+        counts = dict.fromkeys(("grey", "black", "dark", "light", "green", "red"), 0)
+        for i in range(0, len(data), 4):
+            b, g, r = data[i], data[i + 1], data[i + 2]
+            if r == g == b == 0xC0:
+                counts["grey"] += 1
+            elif max(r, g, b) < 0x20:
+                counts["black"] += 1
+            elif max(r, g, b) < 0x60:
+                counts["dark"] += 1
+            elif min(r, g, b) > 0xD0:
+                counts["light"] += 1
+            elif g > 0x80 and r < 0x60 and b < 0x60:
+                counts["green"] += 1
+            elif r > 0x80 and g < 0x60 and b < 0x60:
+                counts["red"] += 1
+        return " ".join(f"{name} {count}" for name, count in counts.items())
+
+
 def main(argv):
     command, args = argv[1], argv[2:]
     screen = Screen()
     x, y, w, h = screen.clip(*(int(v) for v in args[:4]))
     if command == "lit":
         print(screen.lit(x, y, w, h))
+    elif command == "colours":
+        print(screen.colours(x, y, w, h))
     elif command == "type":
         letters, seconds = args[4], float(args[5])
         for i, letter in enumerate(letters):
