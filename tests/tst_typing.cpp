@@ -27,6 +27,8 @@ private Q_SLOTS:
     void helpDropsAComposition();
     void widthHintInTheWindow_data();
     void widthHintInTheWindow();
+    void typingBeforeBeginSaysWhatToDo_data();
+    void typingBeforeBeginSaysWhatToDo();
     void beginAgainStartsAfresh();
     void completeLinesKeepTheFocusAfterTheRun();
 };
@@ -405,6 +407,48 @@ void TestTyping::widthHintInTheWindow()
     }
     const QString violation = runInvariantViolation(f);
     QVERIFY2(violation.isEmpty(), qPrintable(violation));
+}
+
+void TestTyping::typingBeforeBeginSaysWhatToDo_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("afterARun");
+
+    QTest::newRow("a key before Begin") << "actionEnglish" << false;
+    QTest::newRow("a phrase before Begin") << "actionChinese" << false;
+    QTest::newRow("a key after a run") << "actionEnglish" << true;
+}
+
+void TestTyping::typingBeforeBeginSaysWhatToDo()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, afterARun);
+    WindowFixture f(QSize(1024, 768));
+    QVERIFY(f.load(qPrintable(mode), QStringLiteral("中文字你好吗世界大abcdef")));
+    QVERIFY(f.grid().pairsInPlay() > 0);
+    if (afterARun) {
+        QVERIFY(f.trigger("actionBegin"));
+        QVERIFY(f.trigger("actionStop"));
+    }
+    QLabel* note = f.grid().widthHint();
+    // Keys that type nothing say nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(!note->isVisible());
+    if (mode == u"actionEnglish")
+        Input::type(QStringLiteral("a"));
+    else
+        Input::commit(QApplication::focusWidget(), QStringLiteral("中文"));
+    QVERIFY(f.typed().join(QString()).isEmpty());
+    QVERIFY(note->isVisible());
+    QVERIFY(note->text().contains(QStringLiteral("开始(B)")));
+    // Under the line typed into, inside the grid.
+    QVERIFY(note->geometry().top() >= f.focusLine()->geometry().bottom());
+    QVERIFY(f.grid().rect().contains(note->geometry()));
+    // Begin, and the first key takes it away.
+    QVERIFY(f.trigger("actionBegin"));
+    Input::type(QStringLiteral("x"));
+    QVERIFY(!note->isVisible());
 }
 
 void TestTyping::beginAgainStartsAfresh()

@@ -379,6 +379,9 @@ void LineBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (m_locked && !(event->modifiers() & Qt::ControlModifier) && !event->text().isEmpty() &&
+        event->text().at(0).isPrint())
+        Q_EMIT inputRefused(this);
     QTextEdit::keyPressEvent(event);
 }
 
@@ -389,6 +392,8 @@ void LineBox::inputMethodEvent(QInputMethodEvent* event)
     if (m_locked || m_discarding) {
         clearComposition();
         event->accept();
+        if (m_locked && !m_discarding && !event->commitString().isEmpty())
+            Q_EMIT inputRefused(this);
         return;
     }
     // A composition takes the text's format, which carries no colour: it is drawn plain until it

@@ -85,6 +85,8 @@ Q_SIGNALS:
     void gotFocus(LineBox* box);
     // An input method has begun to show a composition.
     void composing(LineBox* box);
+    // Text typed or committed into the line while it is locked, and dropped.
+    void inputRefused(LineBox* box);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -116,6 +116,9 @@ void LineGrid::connectLine(LineBox* box, bool typing)
             *key = 0;
     });
     connect(box, &LineBox::composing, this, &LineGrid::hideWidthHint);
+    // Typing before Begin is the first thing a new user does: say what opens the lines.
+    connect(box, &LineBox::inputRefused, this,
+            [this](LineBox* b) { showWidthHint(b->index(), 0, QStringLiteral("请先选“开始(B)”（Alt+B），再打字。")); });
     connect(box, &LineBox::mouseUp, this, [this](LineBox* b) { m_checker.typingClicked(b->index()); });
     connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.typingFocused(b->index()); });
     // Input goes only at the end of the line: a selection (Select All) is dropped at once.

@@ -34,7 +34,7 @@ public:
     LineBox* typingLine(int i) const { return m_typingLines.value(i); }
     const LineChecker& checker() const { return m_checker; }
     // The note shown for a moment under a wrong character that is the half- or full-width twin of
-    // the one above it; hidden the rest of the time.
+    // the one above it, or under a line typed into before Begin; hidden the rest of the time.
     QLabel* widthHint() const { return m_hint; }
 
     // A new text: every pair is emptied and hidden, in order (emptying a typing line is a change
