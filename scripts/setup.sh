@@ -17,7 +17,7 @@ if [ "${1:-}" = "--test" ]; then
         xvfb xdotool x11-utils xauth imagemagick   # a private X server, driven and photographed
         xserver-xephyr x11-xserver-utils           # a screen that changes size (xrandr)
         qt6-gtk-platformtheme                      # the desktop's GTK theme (a dark one)
-        openbox weston xwayland                    # a window manager, a Wayland compositor and its X server
+        openbox xfwm4 weston xwayland              # window managers, a Wayland compositor and its X server
         i3-wm                                      # a tiling window manager
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
         at-spi2-core python3-pyatspi               # what a screen reader hears

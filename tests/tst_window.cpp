@@ -360,7 +360,8 @@ void TestWindow::theFrameOffersNothingButACaption_data()
     QTest::addColumn<bool>("maximiseAllowed");
     QTest::addColumn<bool>("ownCaption");
 
-    QTest::newRow("X11") << WindowServices::Desktop::X11 << 1 << false << false;
+    // Movable until it stands where it asked to be: then asked again, not movable.
+    QTest::newRow("X11") << WindowServices::Desktop::X11 << 2 << false << false;
     // The compositor maximises the window, which must let it.
     QTest::newRow("XWayland") << WindowServices::Desktop::XWayland << 1 << true << false;
     QTest::newRow("Wayland") << WindowServices::Desktop::Wayland << 0 << false << true;
@@ -375,16 +376,20 @@ void TestWindow::theFrameOffersNothingButACaption()
     window.showOnDesktop();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Asked of the window manager before the window is shown.
-    QTEST(services.framesRestricted, "framesRestricted");
+    QFETCH(int, framesRestricted);
+    QTRY_COMPARE(services.framesRestricted, framesRestricted);
     QTEST(services.maximiseAllowed, "maximiseAllowed");
+    QVERIFY(!services.moveAllowed);
     QTEST(window.caption() != nullptr, "ownCaption");
     const Qt::WindowFlags flags = window.windowFlags();
     QCOMPARE(bool(flags & Qt::FramelessWindowHint), window.caption() != nullptr);
     QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
-    // The window asks to keep one size: the one it laid itself out for, or where the compositor
-    // places it, the one the compositor gave.
-    QTRY_VERIFY(window.minimumSize() == window.maximumSize());
-    QCOMPARE(window.maximumSize(), window.size());
+    // The window asks to keep one size: the one it laid itself out for; where the compositor places
+    // it, the one the compositor gave, once a text is in it (see whereTheCompositorPlacesTheWindow).
+    if (desktop == WindowServices::Desktop::X11) {
+        QTRY_VERIFY(window.minimumSize() == window.maximumSize());
+        QCOMPARE(window.maximumSize(), window.size());
+    }
 }
 
 void TestWindow::closeRequests_data()
@@ -448,16 +453,21 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
         // Every pair on screen: the last typing line ends inside the window.
         const LineBox* last = window.grid()->typingLine(pairs - 1);
         QVERIFY(last->mapTo(&window, QPoint(0, last->height())).y() <= given.height());
-        // And asks to keep that size.
-        QCOMPARE(window.minimumSize(), given);
-        QCOMPARE(window.maximumSize(), given);
     };
-    // Maximised below a 32 px panel, then on a smaller output.
+    // Maximised below a 32 px panel, then on a smaller output: the window takes what it is given.
     check(QSize(1280, 768));
+    QVERIFY(window.minimumSize() != window.maximumSize());
     check(QSize(1024, 600));
     QCOMPARE(window.caption()->text(), QStringLiteral("Clavorin"));
     window.setWindowTitle(QStringLiteral("英文打字考试：正确数=0"));
     QCOMPARE(window.caption()->text(), QStringLiteral("英文打字考试：正确数=0"));
+    // A text in it: the window asks to keep the size it has.
+    QTemporaryDir folder;
+    services.nextFiles = {writeFile(folder.path(), QStringLiteral("text.txt"), "some text")};
+    window.loadEnglish();
+    QCOMPARE(window.grid()->pairsInPlay(), 1);
+    QCOMPARE(window.minimumSize(), QSize(1024, 600));
+    QCOMPARE(window.maximumSize(), QSize(1024, 600));
 }
 
 void TestWindow::aRunSurvivesTheWindowGettingSmaller_data()

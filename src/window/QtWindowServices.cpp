@@ -152,7 +152,7 @@ QtWindowServices::Desktop QtWindowServices::desktop()
     return Desktop::X11;
 }
 
-void QtWindowServices::restrictFrame(QWidget* window, bool maximise)
+void QtWindowServices::restrictFrame(QWidget* window, bool maximise, bool movable)
 {
 #ifdef CLAVORIN_HAVE_XCB
     // Qt asks for move and resize whenever a window has a caption; the window manager is told here
@@ -168,8 +168,9 @@ void QtWindowServices::restrictFrame(QWidget* window, bool maximise)
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (!reply)
         return;
-    enum : quint32 { Functions = 1, Decorations = 2, Maximise = 16, Border = 2, Title = 8 };
-    const quint32 hints[5] = {Functions | Decorations, maximise ? quint32(Maximise) : 0u, Border | Title, 0, 0};
+    enum : quint32 { Functions = 1, Decorations = 2, Move = 4, Maximise = 16, Border = 2, Title = 8 };
+    const quint32 functions = (maximise ? quint32(Maximise) : 0u) | (movable ? quint32(Move) : 0u);
+    const quint32 hints[5] = {Functions | Decorations, functions, Border | Title, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), reply->atom, reply->atom, 32,
                         5, hints);
     xcb_flush(connection);
@@ -177,6 +178,7 @@ void QtWindowServices::restrictFrame(QWidget* window, bool maximise)
 #else
     Q_UNUSED(window);
     Q_UNUSED(maximise);
+    Q_UNUSED(movable);
 #endif
 }
 

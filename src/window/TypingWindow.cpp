@@ -403,6 +403,7 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     m_grid->showText({});
     layOut();
     m_grid->showText(PracticeText::deal(loaded.text, width, m_grid->capacity()));
+    m_placement->holdSize();
     setPhase(RunPhase::Ready);
     // Said, not silently mended: the file itself has a fault the user may want to know of.
     if (loaded.skippedBytes > 0)

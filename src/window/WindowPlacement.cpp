@@ -34,11 +34,12 @@ WindowPlacement::WindowPlacement(QWidget* window, WindowServices& services)
 void WindowPlacement::show()
 {
     if (m_desktop != WindowServices::Desktop::Wayland)
-        m_services.restrictFrame(m_window, compositorPlaces());
+        m_services.restrictFrame(m_window, compositorPlaces(), !compositorPlaces());
+    // The window is first exposed once the window manager has placed it, or the compositor has
+    // given it its size.
+    m_window->winId();
+    m_window->windowHandle()->installEventFilter(this);
     if (compositorPlaces()) {
-        // The window is first exposed once the compositor has given it its size.
-        m_window->winId();
-        m_window->windowHandle()->installEventFilter(this);
         m_window->showMaximized();
         return;
     }
@@ -66,16 +67,23 @@ QRect WindowPlacement::screenArea() const
 void WindowPlacement::keep(QSize size)
 {
     if (compositorPlaces()) {
-        // Before the compositor has given a size, a fixed one would stand in the way of its own
-        // (Qt keeps a Wayland window within its size hints); after, the size it gave is kept.
-        if (!m_sized)
-            return;
-        size = m_window->size();
+        // The size the compositor gave, kept once a text holds the grid (holdSize): before, a fixed
+        // size would stand in the way of the compositor's next (Qt keeps a Wayland window within
+        // its size hints, and a compositor may expose it before it maximises it).
+        m_kept = m_window->size();
+        return;
     }
     m_kept = size;
     m_window->setFixedSize(size);
-    if (!compositorPlaces())
-        m_window->move(m_services.screenArea().topLeft());
+    m_window->move(m_services.screenArea().topLeft());
+}
+
+void WindowPlacement::holdSize()
+{
+    if (compositorPlaces() && m_sized) {
+        m_kept = m_window->size();
+        m_window->setFixedSize(m_kept);
+    }
 }
 
 void WindowPlacement::setFrame(QMargins frame)
@@ -89,9 +97,13 @@ void WindowPlacement::setFrame(QMargins frame)
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window->windowHandle() && event->type() == QEvent::Expose) {
-        if (!m_sized && m_window->windowHandle()->isExposed()) {
+        if (!m_window->windowHandle()->isExposed())
+            return false;
+        if (compositorPlaces() && !m_sized) {
             m_sized = true;
             Q_EMIT roomChanged();
+        } else if (!compositorPlaces()) {
+            holdInPlace(false);
         }
         return false;
     }
@@ -102,6 +114,8 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
         // The window manager's frame is known once it has placed the window.
         if (const QWindow* handle = m_window->windowHandle())
             setFrame(handle->frameMargins());
+        if (!compositorPlaces())
+            holdInPlace(true);
         break;
     case QEvent::Resize:
         if (m_sized || !compositorPlaces()) {
@@ -117,6 +131,18 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+void WindowPlacement::holdInPlace(bool moved)
+{
+    // Standing where asked (or, at the latest, once the window manager has had its say about the
+    // frame and the place), it may no longer be moved.
+    if (m_placed || !m_window->isVisible())
+        return;
+    if (m_window->pos() != m_services.screenArea().topLeft() && (!moved || ++m_moves <= 2))
+        return;
+    m_placed = true;
+    m_services.restrictFrame(m_window, false, false);
 }
 
 void WindowPlacement::watchScreen()

@@ -16,7 +16,8 @@ class QWidget;
 // Wayland it has no frame, Qt's own having buttons, and draws its caption itself. Either way, once
 // laid out, the window asks to keep that one size (equal minimum and maximum), so that tiling and
 // snapping leave it whole where the desktop honours that. Where the desktop changes its size all
-// the same, or the screen changes, roomChanged() says so.
+// the same, or the screen changes, roomChanged() says so. Where the compositor sizes the window, it
+// asks to keep the size once a text is in it: before, it takes what it is given.
 class WindowPlacement : public QObject {
     Q_OBJECT
 
@@ -40,9 +41,11 @@ public:
     QRect screenArea() const;
 
     // The window has been laid out for its room, trimmed to `size` (its frame not included): it
-    // keeps that size and stands on the screen's area, or, where the compositor has sized it,
-    // keeps the size it was given.
+    // keeps that size and stands on the screen's area. Where the compositor sizes it, it keeps the
+    // size it was given from holdSize() on.
     void keep(QSize size);
+    // A text is in the grid: where the compositor sizes the window, the size it has now is kept.
+    void holdSize();
 
     // The window manager has framed the window (a caption bar, borders).
     void setFrame(QMargins frame);
@@ -56,6 +59,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the program places the window: once it stands where asked, it asks not to be moved.
+    void holdInPlace(bool moved);
     void watchScreen();
     void screenChanged();
 
@@ -63,6 +68,11 @@ private:
     WindowServices& m_services;
     const WindowServices::Desktop m_desktop;
     QMargins m_frame;
+    // Where the program places the window, the window manager may move it until it stands where
+    // asked: some (xfwm4) keep a window that may not be moved where they first put it.
+    bool m_placed = false;
+    int m_moves = 0;
+
     QSize m_kept;          // the size last laid out for; invalid before
     bool m_sized = false;  // the compositor has given the window a size
 };

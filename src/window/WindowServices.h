@@ -50,9 +50,11 @@ public:
         Wayland,
     };
     virtual Desktop desktop() = 0;
-    // Asks an X11 window manager to offer no way to move, resize, minimise or close the window
-    // from its frame, nor to maximise it unless `maximise`: a caption bar and a border only.
-    virtual void restrictFrame(QWidget* window, bool maximise) = 0;
+    // Asks an X11 window manager to offer no way to resize, minimise or close the window from its
+    // frame, nor to maximise it unless `maximise`, nor to move it unless `movable`: a caption bar
+    // and a border only. (Some window managers hold the program to it too: a window that may not be
+    // moved stays where they first put it.)
+    virtual void restrictFrame(QWidget* window, bool maximise, bool movable) = 0;
     // Long work under way: called now and then with how far it has come. The first calls show
     // nothing; a window with a Cancel button appears only if the work goes on for a while.
     // Returns false once the user has cancelled. finishProgress() closes it.

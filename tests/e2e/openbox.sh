@@ -20,10 +20,15 @@ win=$(wait_for_window '^Clavorin$')
 framed() { xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '; }
 wait_until "openbox to frame the window" framed
 
-hints=$(xprop -id "$win" _MOTIF_WM_HINTS | sed 's/.*= //')
+# Once it stands where it asked to be, the window manager is offered no functions at all.
+no_functions() {
+    local flags functions
+    hints=$(xprop -id "$win" _MOTIF_WM_HINTS | sed 's/.*= //')
+    IFS=', ' read -r flags functions _ <<<"$hints"
+    [ $((flags & 1)) -eq 1 ] && [ $((functions)) -eq 0 ]
+}
+wait_until "the window manager to be offered no functions" no_functions
 echo "_MOTIF_WM_HINTS: $hints"
-IFS=', ' read -r flags functions decorations _ <<<"$hints"
-[ $((flags & 1)) -eq 1 ] && [ $((functions)) -eq 0 ] || fail "the window manager is offered functions: $hints"
 
 geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}

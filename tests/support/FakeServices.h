@@ -25,6 +25,7 @@ public:
     Desktop kind = Desktop::X11;
     int framesRestricted = 0;
     bool maximiseAllowed = false;
+    bool moveAllowed = false;
     QStringList nextFiles;  // answers of the file dialog, in order; none left means "cancel"
     int dialogsShown = 0;
     QString lastDialogTitle;
@@ -55,10 +56,11 @@ public:
     }
     QRect screenArea() override { return screen; }
     Desktop desktop() override { return kind; }
-    void restrictFrame(QWidget*, bool maximise) override
+    void restrictFrame(QWidget*, bool maximise, bool movable) override
     {
         ++framesRestricted;
         maximiseAllowed = maximise;
+        moveAllowed = movable;
     }
     bool progress(QWidget*, const QString&, qint64, qint64) override
     {
