@@ -107,14 +107,18 @@ void TestLineFont::choice()
 
     WindowFixture f(QSize(1024, 768));
     QCOMPARE(f.reference(0)->font(), choice.font);
-    QCOMPARE(f.window->fontNotice() != nullptr, !setUp.expectAligned);
-    if (f.window->fontNotice()) {
-        QVERIFY(f.window->fontNotice()->isVisible());
-        QVERIFY(f.window->fontNotice()->text().contains(choice.font.family()));
+    QCOMPARE(partOf<QLabel>(f.window.get(), "fontNotice") != nullptr, !setUp.expectAligned);
+    if (partOf<QLabel>(f.window.get(), "fontNotice")) {
+        QVERIFY(partOf<QLabel>(f.window.get(), "fontNotice")->isVisible());
+        QVERIFY(partOf<QLabel>(f.window.get(), "fontNotice")->text().contains(choice.font.family()));
         // Readable where no font has Chinese.
-        QVERIFY(f.window->fontNotice()->text().contains(QStringLiteral("Install AR PL UMing (fonts-arphic-uming)")));
+        QVERIFY(partOf<QLabel>(f.window.get(), "fontNotice")
+                    ->text()
+                    .contains(QStringLiteral("Install AR PL UMing (fonts-arphic-uming)")));
         // Inside the client area, readable.
-        QVERIFY(f.window->clientArea()->rect().contains(f.window->fontNotice()->geometry()));
+        QVERIFY(partOf<QWidget>(f.window.get(), "clientArea")
+                    ->rect()
+                    .contains(partOf<QLabel>(f.window.get(), "fontNotice")->geometry()));
     }
 }
 

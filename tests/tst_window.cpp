@@ -60,7 +60,7 @@ bool focusLineInSight(const WindowFixture& f)
     if (!line)
         return false;
     const QRect inWindow(line->mapTo(f.window.get(), QPoint(0, 0)), line->size());
-    const QRect client(f.window->clientArea()->mapTo(f.window.get(), QPoint(0, 0)),
+    const QRect client(partOf<QWidget>(f.window.get(), "clientArea")->mapTo(f.window.get(), QPoint(0, 0)),
                        f.window->size() - QSize(0, f.window->menuWidget()->height()));
     return client.contains(QRect(inWindow.topLeft(), QSize(1, inWindow.height()))) &&
            client.bottom() >= inWindow.bottom();
@@ -96,7 +96,7 @@ void TestWindow::startUpLayout()
     QCOMPARE(window.phase(), RunPhase::NoText);
     QCOMPARE(window.frameGeometry().topLeft(), screen.topLeft());
     QCOMPARE(window.width(), width);
-    QCOMPARE(window.clientArea()->size(), QSize(width, pairs * 36));
+    QCOMPARE(partOf<QWidget>(&window, "clientArea")->size(), QSize(width, pairs * 36));
     QCOMPARE(window.height(), menuBar + pairs * 36);
     QCOMPARE(window.minimumSize(), window.maximumSize());
 
@@ -123,16 +123,16 @@ void TestWindow::startUpLayout()
                  QStringLiteral("输入行 %1").arg(i + 1));
     }
     // The last line pair ends exactly at the bottom of the client area.
-    QCOMPARE(f.typing(pairs - 1)->geometry().bottom() + 1, window.clientArea()->height());
+    QCOMPARE(f.typing(pairs - 1)->geometry().bottom() + 1, partOf<QWidget>(&window, "clientArea")->height());
 }
 
 void TestWindow::title()
 {
     WindowFixture f(QSize(1024, 768));
     const TypingWindow& window = *f.window;
-    QLabel* highlight = window.titleHighlight();
-    QLabel* shadow = window.titleShadow();
-    QLabel* face = window.titleFace();
+    QLabel* highlight = partOf<QLabel>(&window, "titleHighlight");
+    QLabel* shadow = partOf<QLabel>(&window, "titleShadow");
+    QLabel* face = partOf<QLabel>(&window, "titleFace");
     for (QLabel* label : {highlight, shadow, face}) {
         QCOMPARE(label->text(), QStringLiteral("Clavorin"));
         QCOMPARE(label->font().pointSize(), 76);
@@ -150,7 +150,7 @@ void TestWindow::title()
     QCOMPARE(shadow->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(face->palette().color(QPalette::WindowText), QColor(Qt::blue));
     // Drawn beneath one another, and all beneath the grid of lines.
-    const QObjectList children = window.clientArea()->children();
+    const QObjectList children = partOf<QWidget>(&window, "clientArea")->children();
     QVERIFY(children.indexOf(highlight) < children.indexOf(shadow));
     QVERIFY(children.indexOf(shadow) < children.indexOf(face));
     QVERIFY(children.indexOf(face) < children.indexOf(window.grid()));
@@ -182,7 +182,7 @@ void TestWindow::title()
 void TestWindow::menu()
 {
     WindowFixture f(QSize(1024, 768));
-    MenuBar* bar = f.window->menu();
+    MenuBar* bar = partOf<MenuBar>(f.window.get(), "menuBar");
     const QList<QAction*> items = bar->actions();
     const QStringList names = {"actionEnglish", "actionChinese", "actionBegin",
                                "actionStop",    "actionExit",    "actionHelp"};
@@ -263,7 +263,7 @@ void TestWindow::lineFontAlignsColumns()
     WindowFixture f(QSize(1024, 768));
     const QFont font = f.reference(1)->font();
     QVERIFY2(LineFont::measure(font, 110.0 / 15, 18).aligned(), qPrintable(font.family()));
-    QVERIFY(!f.window->fontNotice());
+    QVERIFY(!partOf<QLabel>(f.window.get(), "fontNotice"));
     const QFontMetricsF metrics(font);
     QCOMPARE(2 * metrics.horizontalAdvance(QLatin1Char('a')), metrics.horizontalAdvance(QChar(u'中')));
     QVERIFY(metrics.height() <= 18);
@@ -380,9 +380,9 @@ void TestWindow::theFrameOffersNothingButACaption()
     QTRY_COMPARE(services.framesRestricted, framesRestricted);
     QTEST(services.maximiseAllowed, "maximiseAllowed");
     QVERIFY(!services.moveAllowed);
-    QTEST(window.caption() != nullptr, "ownCaption");
+    QTEST(partOf<QLabel>(&window, "caption") != nullptr, "ownCaption");
     const Qt::WindowFlags flags = window.windowFlags();
-    QCOMPARE(bool(flags & Qt::FramelessWindowHint), window.caption() != nullptr);
+    QCOMPARE(bool(flags & Qt::FramelessWindowHint), partOf<QLabel>(&window, "caption") != nullptr);
     QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
     // The window asks to keep one size: the one it laid itself out for; where the compositor places
     // it, the one the compositor gave, once a text is in it (see whereTheCompositorPlacesTheWindow).
@@ -437,7 +437,7 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
     services.screen = QRect(0, 0, 1280, 800);
     TypingWindow window(services);
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(window.caption());
+    QVERIFY(partOf<QLabel>(&window, "caption"));
     window.showOnDesktop();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(services.framesRestricted, 0);
@@ -446,7 +446,8 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
         QVERIFY(forceSize(window, given));
         const int nonClient = window.menuWidget()->height();
         QCOMPARE(window.menuWidget()->geometry().top(), 0);
-        QVERIFY(window.caption()->height() >= window.caption()->fontMetrics().height());
+        QVERIFY(partOf<QLabel>(&window, "caption")->height() >=
+                partOf<QLabel>(&window, "caption")->fontMetrics().height());
         const int pairs = (given.height() - nonClient) / 36;
         QCOMPARE(window.grid()->capacity(), pairs);
         QCOMPARE(window.grid()->columns(), given.width() * 15 / 110);
@@ -458,9 +459,9 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
     check(QSize(1280, 768));
     QVERIFY(window.minimumSize() != window.maximumSize());
     check(QSize(1024, 600));
-    QCOMPARE(window.caption()->text(), QStringLiteral("Clavorin"));
+    QCOMPARE(partOf<QLabel>(&window, "caption")->text(), QStringLiteral("Clavorin"));
     window.setWindowTitle(QStringLiteral("英文打字考试：正确数=0"));
-    QCOMPARE(window.caption()->text(), QStringLiteral("英文打字考试：正确数=0"));
+    QCOMPARE(partOf<QLabel>(&window, "caption")->text(), QStringLiteral("英文打字考试：正确数=0"));
     // A text in it: the window asks to keep the size it has.
     QTemporaryDir folder;
     services.nextFiles = {writeFile(folder.path(), QStringLiteral("text.txt"), "some text")};

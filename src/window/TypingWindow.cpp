@@ -133,6 +133,7 @@ void TypingWindow::buildMenu()
         layout->addWidget(m_caption);
     }
     m_menuBar = new MenuBar(m_menuArea);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
     // In the window, always: the grid is laid out below the bar's known height.
     m_menuBar->setNativeMenuBar(false);
     layout->addWidget(m_menuBar);

@@ -32,18 +32,7 @@ public:
     std::optional<PracticeText::Mode> mode() const { return m_mode; }
     RunPhase phase() const { return m_phase; }
     LineGrid* grid() const { return m_grid; }
-    QWidget* clientArea() const { return m_client; }
-    MenuBar* menu() const { return m_menuBar; }
-    // The caption the window draws itself where the compositor would otherwise draw buttons on it;
-    // null elsewhere.
-    QLabel* caption() const { return m_caption; }
     QAction* action(const QString& objectName) const;
-    // The title in its three copies: the white one up-left, the black one down-right, the blue face.
-    QLabel* titleHighlight() const { return m_titleHighlight; }
-    QLabel* titleShadow() const { return m_titleShadow; }
-    QLabel* titleFace() const { return m_titleFace; }
-    // Shown where no installed font lines the columns up exactly; null where one does.
-    QLabel* fontNotice() const { return m_fontNotice; }
     // The clock reading of the last tick, whole seconds.
     qint64 lastTick() const { return m_lastTick; }
     bool isTicking() const { return m_tickTimer.isActive(); }

@@ -12,6 +12,12 @@
 
 #include <memory>
 
+// A part of a window by its object name, as the tests look for it; null where the window has none.
+template <class Part> Part* partOf(const QWidget* window, const char* name)
+{
+    return window->findChild<Part*>(QString::fromLatin1(name));
+}
+
 // The window as every widget test builds it: shown, active, with the desktop services faked.
 class WindowFixture {
 public:
