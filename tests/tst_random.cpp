@@ -37,6 +37,7 @@ struct Event {
         Tick,  // a = seconds the clock moves on first
         Help,
         StrayAlt,  // Alt pressed and released alone, during a run
+        Resize,    // the desktop resizes the window: a and b, width and height in % of the screen's
     };
     Kind kind;
     int a = 0;
@@ -50,9 +51,9 @@ const QStringList files = {"en.txt",   "zh.txt",      "gbk.txt", "mixed.txt",   
 
 QString describe(const Event& e)
 {
-    static const char* names[] = {"TypeRight", "TypeWrong",   "Key",  "Paste", "Commit",  "Preedit",
-                                  "Click",     "DoubleClick", "Drag", "Press", "Release", "Begin",
-                                  "Stop",      "Load",        "Tick", "Help",  "StrayAlt"};
+    static const char* names[] = {"TypeRight", "TypeWrong",   "Key",  "Paste", "Commit",   "Preedit",
+                                  "Click",     "DoubleClick", "Drag", "Press", "Release",  "Begin",
+                                  "Stop",      "Load",        "Tick", "Help",  "StrayAlt", "Resize"};
     QString text = e.text;
     text.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
     switch (e.kind) {
@@ -128,11 +129,15 @@ Event randomEvent(QRandomGenerator& random)
         e.kind = Event::Load;
         e.a = random.bounded(2);
         e.b = random.bounded(-1, int(files.size()));
-    } else if (roll < 97) {
+    } else if (roll < 96) {
         e.kind = Event::Tick;
         e.a = random.bounded(3);
-    } else if (roll < 99) {
+    } else if (roll < 98) {
         e.kind = Event::StrayAlt;
+    } else if (roll < 99) {
+        e.kind = Event::Resize;
+        e.a = random.bounded(50, 131);
+        e.b = random.bounded(50, 131);
     } else {
         e.kind = Event::Help;
     }
@@ -307,6 +312,16 @@ private:
         case Event::Help:
             mustTrigger("actionHelp");
             break;
+        case Event::Resize: {
+            const QSize size(f.services.screen.width() * e.a / 100, f.services.screen.height() * e.b / 100);
+            QWindow* handle = f.window->windowHandle();
+            handle->setWindowState(Qt::WindowNoState);
+            handle->resize(size);
+            // Qt may keep a window above a least size of its own: the walk goes on with the size
+            // it has.
+            (void)QTest::qWaitFor([&] { return f.window->size() == size; }, 200);
+            break;
+        }
         case Event::StrayAlt:
             // Outside a run Alt gives the keyboard to the menu, whose letters the walk doesn't follow.
             if (!m_running)
@@ -377,6 +392,8 @@ private:
 
         if (const QString violation = runInvariantViolation(f); !violation.isEmpty())
             return violation;
+        if (const QString hidden = inputOutOfSight(); !hidden.isEmpty())
+            return hidden;
         if (!running) {
             for (int i = 0; i < grid.capacity(); ++i) {
                 if (!f.typing(i)->isLocked())
@@ -401,6 +418,30 @@ private:
                     return QStringLiteral("result \"%1\", expected \"%2\"").arg(message.text, expected);
             }
         }
+        return {};
+    }
+
+    // During a run, the line that takes the input shows in the window as far as its caret, however
+    // the window has been resized (where the window holds a line pair and a few columns at all).
+    QString inputOutOfSight() const
+    {
+        const LineBox* line = f.focusLine();
+        if (!m_running || !line || line != f.typing(line->index()))
+            return {};
+        const QWidget* client = partOf<QWidget>(f.window.get(), "clientArea");
+        const QRect visible = client->rect();
+        const QPoint top = line->mapTo(client, QPoint(0, 0));
+        const int caret = line->mapTo(client, line->cursorRect().topLeft()).x();
+        if (visible.height() >= 2 * line->height() && (top.y() < 0 || top.y() + line->height() > visible.height()))
+            return QStringLiteral("typing line %1 at y %2, out of the window's %3 pixels")
+                .arg(line->index())
+                .arg(top.y())
+                .arg(visible.height());
+        if (visible.width() >= 60 && (caret < 0 || caret >= visible.width()))
+            return QStringLiteral("the caret of typing line %1 at x %2, out of the window's %3 pixels")
+                .arg(line->index())
+                .arg(caret)
+                .arg(visible.width());
         return {};
     }
 
