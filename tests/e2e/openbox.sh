@@ -30,15 +30,11 @@ no_functions() {
 wait_until "the window manager to be offered no functions" no_functions
 echo "_MOTIF_WM_HINTS: $hints"
 
-geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-                              /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'
-}
 # The framed window inside the screen, its bottom (the last line pair) above the screen's edge,
 # once the window has been laid out for its frame.
 inside() {
     read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    read -r X Y WIDTH HEIGHT < <(geometry "$win")
+    read -r X Y WIDTH HEIGHT < <(window_geometry "$win")
     [ $((X - left)) -ge 0 ] && [ $((Y - top)) -ge 0 ] && [ $((X + WIDTH + right)) -le 1366 ] &&
         [ $((Y + HEIGHT + bottom)) -le 768 ]
 }
@@ -68,7 +64,7 @@ result=$(wait_for_window '^考试结束$')
 # once it has given the result box the focus, asked after the drag, it is done with the drag.
 xdotool mousemove $((X + 200)) $((Y - top / 2)) mousedown 1 mousemove $((X + 500)) $((Y + 300)) mouseup 1
 xdotool windowactivate --sync "$result"
-read -r X2 Y2 _ < <(geometry "$win")
+read -r X2 Y2 _ < <(window_geometry "$win")
 [ "$X2,$Y2" = "$X,$Y" ] || fail "dragging the caption moved the window to $X2,$Y2"
 close_box "$result"
 focus_window "$win"

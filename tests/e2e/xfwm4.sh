@@ -18,14 +18,10 @@ win=$(wait_for_window '^Clavorin$')
 framed() { xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= '; }
 wait_until "xfwm4 to frame the window" framed
 
-geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-                              /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'
-}
 # The frame's top left corner at the screen's, the frame's right and bottom edges on the screen.
 placed() {
     read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    read -r X Y WIDTH HEIGHT < <(geometry "$win")
+    read -r X Y WIDTH HEIGHT < <(window_geometry "$win")
     echo "window ${WIDTH}x${HEIGHT} at $X,$Y in a frame of $left $right $top $bottom" >"$E2E_TMP/placed"
     [ $((X - left)) -eq 0 ] && [ $((Y - top)) -eq 0 ] && [ $((X + WIDTH + right)) -le 1366 ] &&
         [ $((Y + HEIGHT + bottom)) -le 768 ]
@@ -41,6 +37,6 @@ wait_until "the window to ask not to be moved" not_movable
 
 xdotool mousemove $((X + 300)) $((Y - top / 2)) mousedown 1 mousemove $((X + 500)) $((Y + 200)) mousemove $((X + 600)) $((Y + 300)) mouseup 1
 focus_window "$win"
-read -r X2 Y2 _ < <(geometry "$win")
+read -r X2 Y2 _ < <(window_geometry "$win")
 [ "$X2,$Y2" = "$X,$Y" ] || fail "dragging the caption moved the window to $X2,$Y2"
 echo "PASS: under xfwm4 the whole frame stands on the screen from its corner, and the window stays put"

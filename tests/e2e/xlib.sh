@@ -134,6 +134,12 @@ wait_for_window() {
     visible_window "$1"
 }
 
+# window_geometry WINDOW: "X Y WIDTH HEIGHT" of the window on the screen (inside its frame).
+window_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+                              /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'
+}
+
 window_size() {
     xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH/{w=$2} /^HEIGHT/{h=$2} END{print w, h}'
 }
