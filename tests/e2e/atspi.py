@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """What a screen reader sees of the program, over AT-SPI (python3-pyatspi).
 
-  atspi.py extents NAME [SECONDS]  prints "X Y WIDTH HEIGHT" of the first object called NAME,
-                                   waiting up to SECONDS (30) for it to appear
+  atspi.py extents NAME [SECONDS]  prints "X Y WIDTH HEIGHT" of the first object called NAME (or of
+                                   the first of a role: "role:menu bar"), waiting up to SECONDS (30)
+                                   for it to appear
   atspi.py caret NAME [SECONDS]    prints "X Y NAME": where on the screen the caret of the text
                                    object called NAME is (the right edge of the character before it,
                                    the line's left edge when it is empty); NAME "focused" is the text
                                    object that has the focus
+  atspi.py frame PREFIX [SECONDS]  prints the name of the program's first window whose name (its
+                                   caption) starts with PREFIX, once there is one
   atspi.py menu [SECONDS]          prints the name of each item of the menu bar, a line each
   atspi.py settext WINDOW TEXT [SECONDS]
                                    puts TEXT into the first editable text field of the program's
@@ -70,8 +73,14 @@ def keep_asking(seconds, question, what):
 
 
 def extents(name, seconds):
+    # "role:ROLE" names the first object of that role ("role:menu bar").
+    def wanted(node):
+        if name.startswith("role:"):
+            return node.getRoleName() == name[5:]
+        return node.name == name
+
     def ask():
-        node = find(program(), lambda n: n.name == name)
+        node = find(program(), wanted)
         if node is None:
             return None
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -100,6 +109,19 @@ def caret(name, seconds):
         return (x + width, y, node.name) if width > 0 else None
 
     print(*keep_asking(seconds, ask, f"no caret in an object called {name}"))
+
+
+def frame(prefix, seconds):
+    def ask():
+        app = program()
+        if app is None:
+            return None
+        for window in app:
+            if window is not None and window.name.startswith(prefix):
+                return window.name
+        return None
+
+    print(keep_asking(seconds, ask, f"no window whose caption starts with {prefix}"))
 
 
 def menu(seconds):
@@ -173,6 +195,8 @@ def main(argv):
         extents(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "caret":
         caret(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "frame":
+        frame(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "menu":
         menu(float(args[0]) if args else 30)
     elif command == "settext":
