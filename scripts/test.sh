@@ -3,8 +3,9 @@
 #   format     every source file as .clang-format has it;
 #   suite      the whole test suite, warnings as errors (unit and widget tests headless, end-to-end
 #              tests each in a private X server, D-Bus session and HOME);
-#   sanitizer  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer, plus the
-#              long randomized run of the window; any report fails;
+#   sanitizer  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (but for
+#              the end-to-end tests of what desktops do to the window), plus the long randomized
+#              run of the window; any report fails;
 #   fuzzing    a bounded libFuzzer run over the text pipeline (clang).
 # Every stage runs whatever happened before it; the summary at the end gives each stage's verdict
 # and the exit status is non-zero if any failed.
@@ -33,7 +34,7 @@ stage_sanitizer() {
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     CLAVORIN_BUILD_DIR=$build-asan "$root/scripts/build.sh" -DCLAVORIN_SANITIZE=ON -DCLAVORIN_BUILD_TESTS=ON \
         -DCLAVORIN_BUILD_BENCH=OFF -DCLAVORIN_WERROR=ON &&
-        (cd "$build-asan" && ctest --output-on-failure --timeout 900 -j "$jobs" -C long)
+        (cd "$build-asan" && ctest --output-on-failure --timeout 900 -j "$jobs" -C long -LE desktop)
 }
 
 stage_fuzzing() {

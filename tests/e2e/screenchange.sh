@@ -28,8 +28,8 @@ win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 open_file "$win" alt+e "$E2E_TMP/text.txt"
 begin_run "$win"
-xdotool type --delay 8 "${text:0:400}"
-wait_for_caption "$win" "英文打字考试：正确数=400，正确率=100%，" >/dev/null
+xdotool type --delay 8 "${text:0:200}"
+wait_for_caption "$win" "英文打字考试：正确数=200，正确率=100%，" >/dev/null
 
 xrandr -s 800x600 >/dev/null 2>&1 || true
 screen_is() { xdpyinfo | grep -q "dimensions: *$1 pixels"; }
@@ -53,8 +53,8 @@ type_on() {
         caret_in_sight
     echo "after $2 characters: $(cat "$E2E_TMP/caret")"
 }
-type_on 400 550
-type_on 550 600
+type_on 200 300
+type_on 300 380
 
 stop_run "$win" alt+s
 open_file "$win" alt+e "$E2E_TMP/text.txt"

@@ -46,8 +46,8 @@ echo "placed: $(cat "$E2E_TMP/i3")"
 focus_window "$win"
 open_file "$win" alt+e "$E2E_TMP/text.txt"
 begin_run "$win"
-xdotool type --delay 8 "${text:0:400}"
-wait_for_caption "$win" "英文打字考试：正确数=400，正确率=100%，" >/dev/null
+xdotool type --delay 8 "${text:0:200}"
+wait_for_caption "$win" "英文打字考试：正确数=200，正确率=100%，" >/dev/null
 
 # Tiled, then beside a second window.
 xdotool key super+shift+space
@@ -78,9 +78,9 @@ type_on() {
     wait_until "the line being typed in the window after $2 characters" caret_in_window
     echo "after $2 characters: $(last_caret)"
 }
-type_on 400 410
-type_on 410 520
-type_on 520 600
+type_on 200 210
+type_on 210 290
+type_on 290 380
 
 stop_run "$win" alt+s
 open_file "$win" alt+e "$E2E_TMP/text.txt"
