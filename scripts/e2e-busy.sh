@@ -3,7 +3,7 @@
 # laptop that compiles something else: stress-ng on processor, disk and memory, and a -j4 clang
 # build of this project, started again whenever it ends. Prints each test's time in each run.
 # Needs a build folder with the tests built (build/, or $CLAVORIN_BUILD_DIR); QUIET=1 runs without
-# the load, for comparison.
+# the load, for comparison; CLAVORIN_E2E_TESTS=REGEX runs only the tests whose names match.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CLAVORIN_BUILD_DIR:-$root/build}
@@ -37,7 +37,7 @@ export CLAVORIN_STRICT=1
 failed=0
 for run in $(seq "$runs"); do
     echo "== run $run: load average $(cut -d' ' -f1-3 /proc/loadavg)"
-    if (cd "$build" && ctest -L e2e --output-on-failure >"$logs/run$run.log" 2>&1); then
+    if (cd "$build" && ctest -L e2e -R "${CLAVORIN_E2E_TESTS:-.}" --output-on-failure >"$logs/run$run.log" 2>&1); then
         status=passed
     else
         status=FAILED
