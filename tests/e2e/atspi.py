@@ -11,6 +11,9 @@
   atspi.py frame PREFIX [SECONDS]  prints the name of the program's first window whose name (its
                                    caption) starts with PREFIX, once there is one
   atspi.py menu [SECONDS]          prints the name of each item of the menu bar, a line each
+  atspi.py press NAME [SECONDS]    does the first action of the object called NAME (a menu item's
+                                   command) once, when it is there; a command that opens a modal
+                                   dialog answers only when it closes: run it in the background
   atspi.py settext WINDOW TEXT [SECONDS]
                                    puts TEXT into the first editable text field of the program's
                                    window called WINDOW, and prints what the field then holds
@@ -111,6 +114,16 @@ def caret(name, seconds):
     print(*keep_asking(seconds, ask, f"no caret in an object called {name}"))
 
 
+def press(name, seconds):
+    node = keep_asking(seconds, lambda: find(program(), lambda n: n.name == name), f"no object called {name}")
+    # Once: a command that opens a modal dialog answers only when the dialog closes, and the
+    # question times out meanwhile; the caller looks for what the command did.
+    try:
+        node.queryAction().doAction(0)
+    except Exception:
+        pass
+
+
 def frame(prefix, seconds):
     def ask():
         app = program()
@@ -195,6 +208,8 @@ def main(argv):
         extents(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "caret":
         caret(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "press":
+        press(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "frame":
         frame(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "menu":

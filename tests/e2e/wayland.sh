@@ -12,6 +12,7 @@ source "$here/xlib.sh"
 require weston weston-debug Xwayland xwininfo
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
     skip "Qt's Wayland plugin (qt6-wayland) is not installed"
+start_atspi
 
 start_x 1280x800
 socket=clavorin-wayland
@@ -52,17 +53,20 @@ echo "window at ($x0, $y0) -> ($x1, $y1) on a 1280 x 800 output"
 
 # Keys go to weston's X window, and from it to the focused Wayland window.
 compositor=$(xwininfo -root -tree | awk '/Weston Compositor/ {print $1; exit}')
+# Where weston's window stands in the X server: the output's coordinates start there.
+read -r ox oy _ < <(window_geometry "$compositor")
+echo "weston's window at $ox, $oy"
 focus_compositor() {
     xdotool windowfocus --sync "$compositor" 2>/dev/null || true
     wait_until "the focus in weston's window" has_focus "$(printf '%d' "$compositor")"
 }
 focus_compositor
 sample=$(cd "$(dirname "$program")" && pwd)/english-lighthouse.txt
-# The menu's commands are clicked: on a loaded machine Qt here can miss a shortcut (Alt+E) while the
-# window is still being made active, which nothing outside shows. The items stand 78 px apart from
-# the first, 67 px in, in the menu bar below the window's own caption.
+# The menu's commands are run as a screen reader runs them (their action over AT-SPI): weston, nested
+# in the X server, clicks where it last saw the pointer, which is not always where xdotool put it.
+items=("英文(E)" "中文(C)" "开始(B)" "停止(S)" "退出(X)" "帮助(H)")
 click_menu() {
-    xdotool mousemove $((x0 + 67 + 78 * $1)) $((y0 + 28)) click 1
+    /usr/bin/python3 "$E2E_DIR/atspi.py" press "${items[$1]}" "$E2E_DEADLINE" >/dev/null 2>&1 &
 }
 for attempt in $(seq 10); do
     click_menu 0
@@ -86,7 +90,7 @@ done
 # pair above its bottom edge.
 grid_on_screen() {
     import -silent -window root "$E2E_TMP/grid.png"
-    last=$(convert "$E2E_TMP/grid.png" -crop 1x800+400+0 +repage -depth 8 txt:- |
+    last=$(convert "$E2E_TMP/grid.png" -crop "1x800+$((ox + 400))+$oy" +repage -depth 8 txt:- |
         awk -F'[,:]' '/#000000/ {y = $2} END {print y + 0}')
     [ "$last" -le 799 ] && [ "$last" -ge $((800 - 36 - 18)) ]
 }

@@ -10,7 +10,7 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_DEADLINE=${CLAVORIN_E2E_DEADLINE:-60}
 
 source "$E2E_DIR/../tools.sh"
-require Xvfb xdotool dbus-run-session
+require Xvfb xdotool xdpyinfo dbus-run-session
 
 # The first time through: a private HOME and XDG folders, then the whole script again inside a
 # D-Bus session of its own.
@@ -94,6 +94,8 @@ start_x() {
     exec 5>&-
     wait_until "Xvfb to start: $(cat "$E2E_TMP/xvfb.log")" test -s "$E2E_TMP/display"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    # Reported is not yet proven: a client must get through before the program is started on it.
+    wait_until "Xvfb on $DISPLAY to take clients: $(cat "$E2E_TMP/xvfb.log")" xdpyinfo >/dev/null 2>&1
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     export QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8 LANG=C.UTF-8
 }
