@@ -85,19 +85,27 @@ wait_until() {
 
 # start_x WxH: a private X server on a free display; sets DISPLAY.
 start_x() {
-    local size=$1
-    # -displayfd lets Xvfb pick a free display number and report it once it accepts clients.
-    exec 5> >(cat >"$E2E_TMP/display")
-    # No auto-repeat: a key whose release comes late on a busy machine would otherwise type twice.
-    Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -ardelay 65000 >"$E2E_TMP/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    exec 5>&-
-    wait_until "Xvfb to start: $(cat "$E2E_TMP/xvfb.log")" test -s "$E2E_TMP/display"
-    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-    # Reported is not yet proven: a client must get through before the program is started on it.
-    wait_until "Xvfb on $DISPLAY to take clients: $(cat "$E2E_TMP/xvfb.log")" xdpyinfo >/dev/null 2>&1
-    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-    export QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8 LANG=C.UTF-8
+    local size=$1 attempt n
+    # A display number of its own, far from the low ones every test's server would otherwise take
+    # in turn: a server still shutting down from the test before removes its sockets as it goes,
+    # which took the next server's :0 with them.
+    for attempt in $(seq 20); do
+        n=$((100 + RANDOM % 800))
+        [ -e "/tmp/.X$n-lock" ] && continue
+        # No auto-repeat: a key whose release comes late on a busy machine would otherwise type twice.
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -ardelay 65000 >"$E2E_TMP/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$n"
+        # Started is not yet proven: a client must get through before anything runs on it.
+        if wait_briefly 30 xdpyinfo >/dev/null 2>&1; then
+            unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+            export QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8 LANG=C.UTF-8
+            return 0
+        fi
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    done
+    fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
 }
 
 start_program() {
