@@ -75,13 +75,14 @@ public:
     // A new run checks from the first character typed.
     void reset();
 
+    // The first typing line from `from` on that is not complete; pairsInPlay() if there is none.
+    int firstUnfinished(int from) const;
+
     int typedLength() const { return m_typedLength; }
     int checkedLength() const { return m_checkedLength; }
 
 private:
     bool isComplete(int i) const;
-    // The first line from `from` on that is not complete; pairsInPlay() if there is none.
-    int firstUnfinished(int from) const;
 
     CheckedLines& m_lines;
     CheckingRun& m_run;

@@ -214,9 +214,7 @@ QRect LineGrid::inputArea() const
 {
     if (m_inPlay == 0)
         return {};
-    int i = 0;
-    while (i < m_inPlay - 1 && m_typingLines[i]->length() >= m_referenceLines[i]->length())
-        ++i;
+    const int i = std::min(m_checker.firstUnfinished(0), m_inPlay - 1);
     const LineBox* typing = m_typingLines[i];
     QRect pair = m_referenceLines[i]->geometry().united(typing->geometry());
     // Two columns past the caret: the next character shows whole.

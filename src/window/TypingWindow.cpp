@@ -174,15 +174,18 @@ void TypingWindow::setUpTitle(int windowWidth)
     m_titleHighlight->resize(m_titleFace->size());
 }
 
-Layout::Grid TypingWindow::plannedGrid() const
+QMargins TypingWindow::nonClient() const
 {
     using namespace Layout;
     const QMargins frame = m_placement->frame();
     const int menuHeight = m_menuArea->sizeHint().height();
-    // What the outer frame holds besides the client area.
-    const QMargins nonClient(fromPixels(frame.left()), fromPixels(frame.top() + menuHeight), fromPixels(frame.right()),
-                             fromPixels(frame.bottom()));
-    return computeGrid(fromPixels(m_placement->room()), nonClient);
+    return {fromPixels(frame.left()), fromPixels(frame.top() + menuHeight), fromPixels(frame.right()),
+            fromPixels(frame.bottom())};
+}
+
+Layout::Grid TypingWindow::plannedGrid() const
+{
+    return Layout::computeGrid(Layout::fromPixels(m_placement->room()), nonClient());
 }
 
 void TypingWindow::layOut()
@@ -194,9 +197,8 @@ void TypingWindow::layOut()
         setUpTitle(outer.width());
     const QSize window = fromPixels(outer);
     const Grid grid = plannedGrid();
-    const QMargins frame = m_placement->frame();
-    const int clientHeight =
-        window.height() - fromPixels(frame.top() + m_menuArea->sizeHint().height() + frame.bottom());
+    const QMargins around = nonClient();
+    const int clientHeight = window.height() - around.top() - around.bottom();
 
     // Rounded to whole pixels once, so that both copies sit the same distance from the blue one.
     const int shadow = toPixels(shadowOffset(window.width()));

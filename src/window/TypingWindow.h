@@ -50,6 +50,8 @@ public:
 private:
     void setUpTitle(int windowWidth);
     void buildMenu();
+    // What the window's room holds besides the client area (the frame, the menu bar), in twips.
+    QMargins nonClient() const;
     // The grid the window's room holds now.
     Layout::Grid plannedGrid() const;
     // Lays the title and the grid out afresh for the window's room.

@@ -29,6 +29,10 @@ WindowPlacement::WindowPlacement(QWidget* window, WindowServices& services)
         window->resize(m_services.screenArea().size());
     window->installEventFilter(this);
     watchScreen();
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] {
+        watchScreen();
+        screenChanged();
+    });
 }
 
 void WindowPlacement::show()
@@ -123,10 +127,6 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
                 Q_EMIT roomChanged();
         }
         break;
-    case QEvent::ScreenChangeInternal:
-        watchScreen();
-        screenChanged();
-        break;
     default:
         break;
     }
@@ -157,11 +157,10 @@ void WindowPlacement::watchScreen()
 void WindowPlacement::screenChanged()
 {
     // A compositor gives a maximised window the new size itself; asked to keep the old one, it
-    // might not.
+    // might not. Its resize then says so (the window has been exposed: no second expose comes).
     if (compositorPlaces() && m_sized) {
         m_window->setMinimumSize(0, 0);
         m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        m_sized = false;
         m_window->showMaximized();
     }
     Q_EMIT roomChanged();
