@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the end-to-end tests RUNS times in a row (5) while the machine is as busy as a developer's
+# Runs the end-to-end tests RUNS times in a row (5), as many at once as there are cores as the test
+# command runs them, while the machine is as busy as a developer's
 # laptop that compiles something else: stress-ng on processor, disk and memory, and a -j4 clang
 # build of this project, started again whenever it ends. Prints each test's time in each run.
 # Needs a build folder with the tests built (build/, or $CLAVORIN_BUILD_DIR); QUIET=1 runs without
@@ -37,7 +38,7 @@ export CLAVORIN_STRICT=1
 failed=0
 for run in $(seq "$runs"); do
     echo "== run $run: load average $(cut -d' ' -f1-3 /proc/loadavg)"
-    if (cd "$build" && ctest -L e2e -R "${CLAVORIN_E2E_TESTS:-.}" --output-on-failure >"$logs/run$run.log" 2>&1); then
+    if (cd "$build" && ctest -L e2e -R "${CLAVORIN_E2E_TESTS:-.}" -j "$(nproc)" --output-on-failure >"$logs/run$run.log" 2>&1); then
         status=passed
     else
         status=FAILED
