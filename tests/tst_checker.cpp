@@ -57,7 +57,6 @@ public:
         focused = i;
         checker.typingFocused(i);
     }
-    void moveCaretToEnd(int i) override { caretAtEndOf = i; }
 
     bool isRunning() const override { return running; }
     void beep() override { ++beeps; }
@@ -72,7 +71,6 @@ public:
     QStringList colours;  // 'g' right, 'r' wrong, '?' not coloured, a letter per typed character
     QList<bool> locked;
     int focused = -1;
-    int caretAtEndOf = -1;
     bool running = false;
     bool committing = false;  // the edit under way is an input method's commit
     int beeps = 0;

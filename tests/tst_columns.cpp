@@ -3,7 +3,7 @@
 
 #include "Lines.h"
 #include "WindowFixture.h"
-#include "window/LineFont.h"
+#include "lines/LineFont.h"
 
 class TestColumns : public QObject {
     Q_OBJECT
@@ -30,8 +30,8 @@ void TestColumns::init()
     const qreal column = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
     m_window = new QWidget;
     m_window->resize(800, 40);
-    m_reference = new LineBox(0, m_window);
-    m_typing = new LineBox(0, m_window);
+    m_reference = new LineBox(LineBox::Kind::Reference, 0, m_window);
+    m_typing = new LineBox(LineBox::Kind::Typing, 0, m_window);
     for (LineBox* line : {m_reference, m_typing}) {
         line->setFont(font);
         line->setColumnWidth(column);

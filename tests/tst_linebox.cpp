@@ -1,5 +1,5 @@
 #include "Input.h"
-#include "window/LineBox.h"
+#include "lines/LineBox.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -21,11 +21,11 @@ private Q_SLOTS:
     void cleanup();
     void change_data();
     void change();
-    void keyDownCancels_data();
-    void keyDownCancels();
+    void caretKeysDoNothing_data();
+    void caretKeysDoNothing();
     void nestedChange();
     void setTextStartsFresh();
-    void mouseUpAfterCaretIsPlaced();
+    void referenceLineSelectsAndCopies();
     void middleClickDoesNotPaste();
     void gotFocus();
     void preeditIsDrawnPlain();
@@ -42,7 +42,7 @@ void TestLineBox::init()
 {
     m_window = new QWidget;
     m_window->resize(600, 40);
-    m_box = new LineBox(3, m_window);
+    m_box = new LineBox(LineBox::Kind::Typing, 3, m_window);
     m_box->setGeometry(0, 0, 600, 18);
     m_box->setLocked(false);
     m_window->show();
@@ -93,7 +93,16 @@ void TestLineBox::change_data()
         << "abcd" << false << Action([](LineBox* b) { b->truncate(4); }) << 0 << "abcd";
     QTest::newRow("colouring") << "abc" << false << Action([](LineBox* b) { b->setCharColor(0, 3, Qt::green); }) << 0
                                << "abc";
-    QTest::newRow("caret moves") << "abc" << false << Action([](LineBox* b) { b->setSelStart(0); }) << 0 << "abc";
+    QTest::newRow("ctrl+backspace takes the last word back")
+        << "ab cd" << false << key(Qt::Key_Backspace, Qt::ControlModifier) << 1 << "ab ";
+    QTest::newRow("ctrl+backspace after blanks")
+        << "ab  " << false << key(Qt::Key_Backspace, Qt::ControlModifier) << 1 << "";
+    QTest::newRow("select all, then a key") << "abc" << false << Action([](LineBox* b) {
+        QTest::keySequence(b, QKeySequence::SelectAll);
+        QTest::keyClick(b, Qt::Key_X);
+    }) << 1 << "abcx";
+    QTest::newRow("shift+tab") << "abc" << false << key(Qt::Key_Backtab, Qt::ShiftModifier) << 0 << "abc";
+    QTest::newRow("alt+letter") << "abc" << false << key(Qt::Key_D, Qt::AltModifier) << 0 << "abc";
     QTest::newRow("enter") << "abc" << false << key(Qt::Key_Return) << 0 << "abc";
     QTest::newRow("shift+enter") << "abc" << false << key(Qt::Key_Return, Qt::ShiftModifier) << 0 << "abc";
     QTest::newRow("keypad enter") << "abc" << false << key(Qt::Key_Enter) << 0 << "abc";
@@ -117,17 +126,16 @@ void TestLineBox::change()
 
     m_box->setText(initial);
     m_box->setLocked(locked);
-    m_box->setSelStart(initial.size());
     QSignalSpy spy(m_box, &LineBox::changed);
     action(m_box);
     QTEST(int(spy.count()), "changes");
     QTEST(m_box->text(), "text");
-    QCOMPARE(m_box->toPlainText(), m_box->text());
+    QCOMPARE(m_box->selStart(), m_box->length());
     if (!spy.isEmpty())
         QCOMPARE(spy.first().first().value<LineBox*>(), m_box);
 }
 
-void TestLineBox::keyDownCancels_data()
+void TestLineBox::caretKeysDoNothing_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -148,23 +156,22 @@ void TestLineBox::keyDownCancels_data()
     }
 }
 
-void TestLineBox::keyDownCancels()
+void TestLineBox::caretKeysDoNothing()
 {
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
     m_box->setText(QStringLiteral("abcd"));
-    m_box->setSelStart(2);
-    int seen = -1;
-    connect(m_box, &LineBox::keyDown, this, [&](LineBox*, int* k, Qt::KeyboardModifiers) {
-        seen = *k;
-        *k = 0;
-    });
+    QSignalSpy keys(m_box, &LineBox::keyPressed);
+    QSignalSpy changes(m_box, &LineBox::changed);
     QTest::keyClick(m_box, key, modifiers);
-    QCOMPARE(seen, int(key));
-    QCOMPARE(m_box->selStart(), 2);
+    QVERIFY(!keys.isEmpty());  // the key, after any modifier's own
+    QCOMPARE(changes.count(), 0);
+    // The caret stays at the end: the next character goes there.
+    QCOMPARE(m_box->selStart(), 4);
     QCOMPARE(m_box->selLength(), 0);
-    QCOMPARE(m_box->text(), QStringLiteral("abcd"));
+    QTest::keyClick(m_box, Qt::Key_E);
+    QCOMPARE(m_box->text(), QStringLiteral("abcde"));
 }
 
 void TestLineBox::nestedChange()
@@ -180,7 +187,7 @@ void TestLineBox::nestedChange()
     paste(m_box, QStringLiteral("abcdef"));
     QCOMPARE(log, QStringList({QStringLiteral("enter abcdef"), QStringLiteral("enter abc"), QStringLiteral("leave abc"),
                                QStringLiteral("leave abc")}));
-    QCOMPARE(m_box->toPlainText(), QStringLiteral("abc"));
+    QCOMPARE(m_box->text(), QStringLiteral("abc"));
 }
 
 void TestLineBox::setTextStartsFresh()
@@ -201,17 +208,30 @@ void TestLineBox::setTextStartsFresh()
     QCOMPARE(m_box->charColor(2), m_box->foreColor());
 }
 
-void TestLineBox::mouseUpAfterCaretIsPlaced()
+void TestLineBox::referenceLineSelectsAndCopies()
 {
-    m_box->setText(QStringLiteral("abcdef"));
-    m_box->setSelStart(6);
-    QTextCursor at1(m_box->document());
-    at1.setPosition(1);
-    const QPoint point = m_box->cursorRect(at1).center();
-    int caretAtMouseUp = -1;
-    connect(m_box, &LineBox::mouseUp, this, [&](LineBox* b) { caretAtMouseUp = b->selStart(); });
-    QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, point);
-    QCOMPARE(caretAtMouseUp, 1);
+    auto* reference = new LineBox(LineBox::Kind::Reference, 3, m_window);
+    reference->setGeometry(0, 20, 600, 18);
+    reference->show();
+    reference->setText(QStringLiteral("abc defg"));
+    QSignalSpy mouseUps(reference, &LineBox::mouseUp);
+    Input::drag(reference, 1, 4);
+    QCOMPARE(mouseUps.count(), 1);
+    QCOMPARE(reference->selectedText(), QStringLiteral("bc "));
+    // The focus goes on to a typing line (the grid sees to that); copying there copies the selection.
+    m_box->setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keySequence(m_box, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("bc "));
+    // A word with a double-click, the line with a third.
+    Input::doubleClick(reference, 5);
+    QCOMPARE(reference->selectedText(), QStringLiteral("defg"));
+    QTest::mouseClick(reference, Qt::LeftButton, {}, Input::pointAt(reference, 5));
+    QCOMPARE(reference->selectedText(), QStringLiteral("abc defg"));
+    // Nothing the keyboard or an input method does changes it.
+    QTest::keyClick(reference, Qt::Key_X);
+    commit(reference, QStringLiteral("中"));
+    QCOMPARE(reference->text(), QStringLiteral("abc defg"));
 }
 
 void TestLineBox::middleClickDoesNotPaste()
@@ -220,23 +240,40 @@ void TestLineBox::middleClickDoesNotPaste()
     QApplication::clipboard()->setText(QStringLiteral("zz"));
     m_box->setText(QStringLiteral("abc"));
     QSignalSpy mouseUps(m_box, &LineBox::mouseUp);
-    QTest::mouseClick(m_box->viewport(), Qt::MiddleButton, {}, QPoint(3, 9));
+    QTest::mouseClick(m_box, Qt::MiddleButton, {}, QPoint(3, 9));
     QCOMPARE(m_box->text(), QStringLiteral("abc"));
     QCOMPARE(mouseUps.count(), 1);
 }
 
 void TestLineBox::gotFocus()
 {
-    auto* other = new LineBox(4, m_window);
+    QApplication::setCursorFlashTime(0);
+    auto* other = new LineBox(LineBox::Kind::Typing, 4, m_window);
     other->setGeometry(0, 20, 600, 18);
+    other->setBackColor(Qt::black);
     other->show();
     QSignalSpy spy(other, &LineBox::gotFocus);
     other->setFocus();
     QCOMPARE(spy.count(), 1);
     other->setFocus();  // already there: nothing new
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(other->cursorWidth(), 1);
-    QCOMPARE(m_box->cursorWidth(), 0);
+    // The caret shows where the focus is, and only there (a line that lost the focus in the middle
+    // of its own keystroke once kept one).
+    const auto lit = [](LineBox* line) {
+        const QImage image = line->grab().toImage();
+        int pixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                pixels += image.pixelColor(x, y) != line->backColor();
+        }
+        return pixels;
+    };
+    m_box->setBackColor(Qt::black);
+    QVERIFY(lit(m_box) == 0);
+    other->setLocked(false);
+    QVERIFY(lit(other) > 0);
+    other->setLocked(true);
+    QCOMPARE(lit(other), 0);
 }
 
 void TestLineBox::preeditIsDrawnPlain()
@@ -247,8 +284,7 @@ void TestLineBox::preeditIsDrawnPlain()
     m_box->setForeColor(Qt::white);
     m_box->setText(QStringLiteral("ab"));
     m_box->setCharColor(0, 2, QColor(0, 255, 0));
-    m_box->setSelStart(2);
-    const int left = m_box->cursorRect().left() + 1;  // where the composition begins
+    const int left = m_box->caretRect().left() + 1;  // where the composition begins
     // As input methods send it: underlined, with the caret at its end.
     QTextCharFormat underline;
     underline.setFontUnderline(true);
@@ -256,7 +292,7 @@ void TestLineBox::preeditIsDrawnPlain()
                             {{QInputMethodEvent::TextFormat, 0, 4, underline}, {QInputMethodEvent::Cursor, 4, 1, {}}});
     QApplication::sendEvent(m_box, &event);
     QCOMPARE(m_box->text(), QStringLiteral("ab"));
-    const QImage image = m_box->viewport()->grab().toImage();
+    const QImage image = m_box->grab().toImage();
     int green = 0;
     int white = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -273,7 +309,6 @@ void TestLineBox::preeditIsDrawnPlain()
 void TestLineBox::lockingEndsAComposition()
 {
     m_box->setText(QStringLiteral("中"));
-    m_box->setSelStart(1);
     preedit(m_box, QStringLiteral("wen"));
     QVERIFY(m_box->isComposing());
     QCOMPARE(m_box->text(), QStringLiteral("中"));
@@ -296,25 +331,23 @@ void TestLineBox::lockingEndsAComposition()
 
 void TestLineBox::aMouseThatDoesNotPlaceTheCaret()
 {
-    auto* other = new LineBox(4, m_window);
+    auto* other = new LineBox(LineBox::Kind::Typing, 4, m_window);
     other->setGeometry(0, 20, 600, 18);
     other->show();
     other->setFocus();
-    m_box->setMousePlacesCaret(false);
     m_box->setText(QStringLiteral("abcdef"));
-    m_box->setSelStart(6);
     QSignalSpy mouseUps(m_box, &LineBox::mouseUp);
-    const QPoint at1 = m_box->cursorRect(QTextCursor(m_box->document())).center() + QPoint(8, 0);
+    const QPoint at1 = Input::pointAt(m_box, 1);
 
     // Pressed and held inside the line: the line takes the focus, the caret stays at the end.
-    QTest::mousePress(m_box->viewport(), Qt::LeftButton, {}, at1);
+    QTest::mousePress(m_box, Qt::LeftButton, {}, at1);
     QVERIFY(m_box->hasFocus());
-    QTest::mouseMove(m_box->viewport(), at1 + QPoint(20, 0));
+    QTest::mouseMove(m_box, at1 + QPoint(20, 0));
     QTest::keyClick(m_box, Qt::Key_X);
     QCOMPARE(m_box->text(), QStringLiteral("abcdefx"));
-    QTest::mouseRelease(m_box->viewport(), Qt::LeftButton, {}, at1 + QPoint(20, 0));
+    QTest::mouseRelease(m_box, Qt::LeftButton, {}, at1 + QPoint(20, 0));
     QCOMPARE(mouseUps.count(), 1);
-    QTest::mouseDClick(m_box->viewport(), Qt::LeftButton, {}, at1);
+    QTest::mouseDClick(m_box, Qt::LeftButton, {}, at1);
     QCOMPARE(m_box->selLength(), 0);
     QCOMPARE(m_box->selStart(), 7);
 }
@@ -327,14 +360,11 @@ void TestLineBox::tabTakesOneColumnAndShows()
     m_box->setForeColor(Qt::white);
     m_box->setText(QStringLiteral("\t\t\t\t\t"));
     m_box->setCharColor(1, 1, Qt::red);
-    for (int k = 0; k <= 5; ++k) {
-        QTextCursor cursor(m_box->document());
-        cursor.setPosition(k);
-        QCOMPARE(m_box->cursorRect(cursor).x(), 7 * k);
-    }
+    for (int k = 0; k <= 5; ++k)
+        QCOMPARE(m_box->cellEdges().at(k), 7.0 * k);
     // Each tab's column holds a mark in the tab's own colour.
     m_box->clearFocus();
-    const QImage image = m_box->viewport()->grab().toImage();
+    const QImage image = m_box->grab().toImage();
     const auto inColumn = [&](int column, const std::function<bool(QColor)>& isMark) {
         int marks = 0;
         for (int y = 0; y < image.height(); ++y) {

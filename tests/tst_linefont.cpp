@@ -6,7 +6,7 @@
 
 #include "Lines.h"
 #include "WindowFixture.h"
-#include "window/LineFont.h"
+#include "lines/LineFont.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -142,16 +142,14 @@ void TestLineFont::linesAreUnclipped()
     LineBox* reference = f.reference(0);
     Input::paste(f.typing(0), reference->text().left(reference->length() - 1));
     for (LineBox* line : {reference, f.typing(0)}) {
-        // The whole line shows: nothing scrolled out of sight at either side or above.
-        QCOMPARE(line->horizontalScrollBar()->value(), 0);
-        QCOMPARE(line->verticalScrollBar()->value(), 0);
-        QTextCursor end(line->document());
-        end.movePosition(QTextCursor::End);
-        QVERIFY2(line->cursorRect(end).x() <= line->viewport()->width(),
-                 qPrintable(QStringLiteral("the line ends at %1 of %2")
-                                .arg(line->cursorRect(end).x())
-                                .arg(line->viewport()->width())));
-        QVERIFY(line->document()->size().height() <= line->viewport()->height());
+        // The whole line shows: its end inside it, and the text no taller than it.
+        const qreal end = line->cellEdges().last();
+        QVERIFY2(end <= line->width(),
+                 qPrintable(QStringLiteral("the line ends at %1 of %2").arg(end).arg(line->width())));
+        QVERIFY2(
+            line->caretRect().height() <= line->height(),
+            qPrintable(
+                QStringLiteral("text %1 px tall in a line of %2").arg(line->caretRect().height()).arg(line->height())));
     }
     // Under the reference's cells, the first typing line standing its 2 px to the right as they do.
     if (currentSetUp()->expectAligned) {

@@ -431,7 +431,7 @@ private:
         const QWidget* client = partOf<QWidget>(f.window.get(), "clientArea");
         const QRect visible = client->rect();
         const QPoint top = line->mapTo(client, QPoint(0, 0));
-        const int caret = line->mapTo(client, line->cursorRect().topLeft()).x();
+        const int caret = line->mapTo(client, line->caretRect().topLeft()).x();
         if (visible.height() >= 2 * line->height() && (top.y() < 0 || top.y() + line->height() > visible.height()))
             return QStringLiteral("typing line %1 at y %2, out of the window's %3 pixels")
                 .arg(line->index())

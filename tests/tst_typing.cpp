@@ -144,7 +144,6 @@ void TestTyping::dropIsRefused()
     QVERIFY(f.trigger("actionBegin"));
     LineBox* line = f.typing(0);
     QVERIFY(!line->acceptDrops());
-    QVERIFY(!line->viewport()->acceptDrops());
 }
 
 void TestTyping::phases()
@@ -478,9 +477,9 @@ void TestTyping::completeLinesKeepTheFocusAfterTheRun()
     QVERIFY(f.trigger("actionBegin"));
     Input::type(QStringLiteral("abcdefghijklmnopqr"));
     QVERIFY(!f.enabled("actionStop"));
-    QTest::mouseClick(f.typing(0)->viewport(), Qt::LeftButton, {}, QPoint(3, 9));
+    QTest::mouseClick(f.typing(0), Qt::LeftButton, {}, QPoint(3, 9));
     QCOMPARE(f.focusIndex(), 0);
-    QTest::mouseClick(f.reference(1)->viewport(), Qt::LeftButton, {}, QPoint(3, 9));
+    QTest::mouseClick(f.reference(1), Qt::LeftButton, {}, QPoint(3, 9));
     QCOMPARE(f.focusIndex(), 1);
 }
 

@@ -1,7 +1,7 @@
 #include "Lines.h"
 #include "WindowFixture.h"
+#include "lines/LineFont.h"
 #include "text/PracticeText.h"
-#include "window/LineFont.h"
 #include "window/MenuBar.h"
 #include "window/WindowPlacement.h"
 
@@ -304,12 +304,10 @@ void TestWindow::lineColoursIgnoreADarkTheme()
         QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
         QVERIFY(f.trigger("actionBegin"));
         Input::type(QStringLiteral("ab"));
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            QCOMPARE(f.reference(1)->palette().color(group, QPalette::Text), QColor(Qt::black));
-            QCOMPARE(f.reference(1)->palette().color(group, QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
-            QCOMPARE(f.typing(0)->palette().color(group, QPalette::Text), QColor(Qt::white));
-            QCOMPARE(f.typing(0)->palette().color(group, QPalette::Base), QColor(Qt::black));
-        }
+        QCOMPARE(f.reference(1)->foreColor(), QColor(Qt::black));
+        QCOMPARE(f.reference(1)->backColor(), QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(f.typing(0)->foreColor(), QColor(Qt::white));
+        QCOMPARE(f.typing(0)->backColor(), QColor(Qt::black));
         // As drawn: the reference text is dark on grey, nothing light.
         const QImage line = f.reference(0)->grab().toImage();
         int dark = 0;

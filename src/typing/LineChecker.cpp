@@ -1,7 +1,5 @@
 #include "typing/LineChecker.h"
 
-#include <qnamespace.h>
-
 #include <algorithm>
 
 namespace {
@@ -115,28 +113,6 @@ int LineChecker::firstUnfinished(int from) const
     return i;
 }
 
-bool LineChecker::movesCaret(int key) const
-{
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void LineChecker::typingClicked(int i)
-{
-    m_lines.moveCaretToEnd(i);
-}
-
 void LineChecker::typingFocused(int)
 {
     for (int i = 0; i < m_lines.pairsInPlay(); ++i) {
@@ -145,7 +121,6 @@ void LineChecker::typingFocused(int)
             if (m_run.isRunning())
                 m_lines.unlockTyping(i);
             m_lines.focusTyping(i);
-            m_lines.moveCaretToEnd(i);
             return;
         }
     }

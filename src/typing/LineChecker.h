@@ -39,7 +39,6 @@ public:
     virtual void colourTyped(int i, const CheckedRun& run) = 0;
     virtual void unlockTyping(int i) = 0;
     virtual void focusTyping(int i) = 0;
-    virtual void moveCaretToEnd(int i) = 0;
 };
 
 // What checking needs of the run: whether one is under way, a beep for each wrong character, and
@@ -56,18 +55,14 @@ public:
 // Checks each typing line against the reference line above it as it changes: every character
 // once, green when right, red with a beep when wrong; cuts input that runs past the reference (an
 // input method's phrase goes on into the next line); passes the input on when a line is complete,
-// and ends the run after the last one. Between events the caret stays at the end of the first
-// unfinished line.
+// and ends the run after the last one. Between events the focus stays in the first unfinished line
+// (a line's input only ever goes at its end: the lines see to that).
 class LineChecker {
 public:
     LineChecker(CheckedLines& lines, CheckingRun& run);
 
     // Handlers of typing line i.
     void typingChanged(int i);
-    // True for the keys that would move the caret (Page Up and Down, Home, End, the arrows), with
-    // any modifier: they are cancelled.
-    bool movesCaret(int key) const;
-    void typingClicked(int i);
     void typingFocused(int i);
     // Handler of reference line i.
     void referenceFocused(int i);

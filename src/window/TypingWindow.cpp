@@ -1,9 +1,9 @@
 #include "window/TypingWindow.h"
 
+#include "lines/LineFont.h"
 #include "text/TextFile.h"
 #include "typing/Score.h"
 #include "window/HelpText.h"
-#include "window/LineFont.h"
 #include "window/MenuBar.h"
 #include "window/TitleLayer.h"
 #include "window/WindowLog.h"
@@ -321,9 +321,6 @@ void TypingWindow::stop()
     m_lastTick = m_services.clockSeconds();
     if (LineBox::handlingInputMethod())
         QGuiApplication::inputMethod()->reset();
-    // The last line may end the run from inside its own change: its colours are the result the
-    // typist looks at beside the box.
-    m_grid->showColours();
     // The caption keeps the final figures once the box is closed.
     const QString result = currentResult();
     setWindowTitle(result);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "lines/LineGrid.h"
 #include "text/PracticeText.h"
 #include "typing/LineChecker.h"
 #include "typing/RunPhase.h"
-#include "window/LineGrid.h"
 #include "window/WindowServices.h"
 
 #include <QMainWindow>

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "window/LineBox.h"
+#include "lines/LineBox.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
-#include <QTextCursor>
 #include <QtTest>
 
 // What a user does to the window, as the toolkit delivers it: keys, an input method's compositions
@@ -44,44 +43,43 @@ inline void paste(QWidget* target, const QString& text)
     QTest::keySequence(target, QKeySequence::Paste);
 }
 
-// Where the caret goes for position k of a line.
+// The left edge of character k of a line (its end for k = its length), half way down.
 inline QPoint pointAt(LineBox* box, int k)
 {
-    QTextCursor cursor(box->document());
-    cursor.setPosition(std::clamp(k, 0, box->length()));
-    return box->cursorRect(cursor).center();
+    const QList<qreal> edges = box->cellEdges();
+    return QPoint(qRound(edges.value(std::clamp(k, 0, box->length()))), box->height() / 2);
 }
 
 inline void click(LineBox* box, int k)
 {
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, pointAt(box, k));
+    QTest::mouseClick(box, Qt::LeftButton, {}, pointAt(box, k));
 }
 
 // As a mouse does it: a click, the second press arriving as a double-click, then the release.
 inline void doubleClick(LineBox* box, int k)
 {
     const QPoint at = pointAt(box, k);
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(box, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, at);
 }
 
 inline void press(LineBox* box, int k)
 {
-    QTest::mousePress(box->viewport(), Qt::LeftButton, {}, pointAt(box, k));
+    QTest::mousePress(box, Qt::LeftButton, {}, pointAt(box, k));
 }
 
 inline void release(LineBox* box, int k)
 {
-    QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, pointAt(box, k));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, pointAt(box, k));
 }
 
 // The left button pressed at character `from`, moved to `to` and released there.
 inline void drag(LineBox* box, int from, int to)
 {
-    QTest::mousePress(box->viewport(), Qt::LeftButton, {}, pointAt(box, from));
-    QTest::mouseMove(box->viewport(), pointAt(box, to));
-    QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, pointAt(box, to));
+    QTest::mousePress(box, Qt::LeftButton, {}, pointAt(box, from));
+    QTest::mouseMove(box, pointAt(box, to));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, pointAt(box, to));
 }
 
 }  // namespace Input

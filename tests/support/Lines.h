@@ -8,14 +8,11 @@
 #include "WindowFixture.h"
 
 #include <QStringList>
-#include <QTextCursor>
 
-// The x of character k of a line, as the line lays it out and draws its caret.
-inline int cellX(const LineBox* line, int k)
+// The x of character k of a line, as the line draws it.
+inline qreal cellX(const LineBox* line, int k)
 {
-    QTextCursor cursor(line->document());
-    cursor.setPosition(k);
-    return line->cursorRect(cursor).x();
+    return line->cellEdges().value(k);
 }
 
 // Each typed character starts where the one above it does, and the last ends where it ends, inside
@@ -33,7 +30,7 @@ inline QString cellMismatch(const LineBox* reference, const LineBox* typing)
                 .arg(cellX(typing, k))
                 .arg(cellX(reference, k));
     }
-    if (cellX(typing, n) > typing->viewport()->width())
+    if (cellX(typing, n) > typing->width())
         return QStringLiteral("\"%1\" ends past its line").arg(typing->text());
     return {};
 }
@@ -42,7 +39,7 @@ inline QString cellMismatch(const LineBox* reference, const LineBox* typing)
 // red where it doesn't, and no pixel of it in another colour (the line's own white, say).
 inline QString colourMismatch(LineBox* line, const QString& reference)
 {
-    const QImage image = line->viewport()->grab().toImage();
+    const QImage image = line->grab().toImage();
     const qreal scale = image.devicePixelRatio();
     const QList<qreal> edges = line->cellEdges();
     const QString typed = line->text();

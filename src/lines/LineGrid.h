@@ -1,8 +1,8 @@
 #pragma once
 
+#include "lines/LineBox.h"
 #include "typing/LineChecker.h"
 #include "window/Layout.h"
-#include "window/LineBox.h"
 
 #include <QFont>
 #include <QTimer>
@@ -48,8 +48,6 @@ public:
     // Tells screen readers that typing line i has the focus. The line may have had it all along
     // while they followed a menu command (Begin): they would otherwise not know where input goes.
     void announceFocus(int i);
-    // Draws the typing lines' colours now, also in the middle of a change (see LineBox).
-    void showColours();
 
     QStringList referenceTexts() const;
     QStringList typedTexts() const;
@@ -75,7 +73,6 @@ private:
     bool isInputMethodCommit() const override;
     bool isTypingShown(int i) const override;
     void colourTyped(int i, const CheckedRun& run) override;
-    void moveCaretToEnd(int i) override;
 
     QStringList textsInPlay(const QVector<LineBox*>& lines) const;
 

@@ -1,4 +1,4 @@
-#include "window/LineGrid.h"
+#include "lines/LineGrid.h"
 
 #include "typing/WidthHint.h"
 
@@ -17,16 +17,8 @@ LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     , m_checker(*this, run)
 {
     setObjectName(QStringLiteral("lineGrid"));
-    // Once for all the lines, which take it from here, and the reference lines' grey with it.
+    // Once for all the lines, which take it from here.
     setFont(m_font);
-    // The lines' colours are the program's, whatever the desktop's palette (a dark theme would
-    // otherwise write light text on the grey lines).
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, windowGrey);
-    colours.setColor(QPalette::Window, windowGrey);
-    colours.setColor(QPalette::Text, Qt::black);
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("widthHint"));
@@ -77,7 +69,7 @@ void LineGrid::layOut(const Layout::Grid& grid)
 
 LineBox* LineGrid::makeLine(bool typing, int index)
 {
-    auto* box = new LineBox(index, this);
+    auto* box = new LineBox(typing ? LineBox::Kind::Typing : LineBox::Kind::Reference, index, this);
     box->setObjectName(QStringLiteral("%1%2").arg(typing ? u"typingLine" : u"referenceLine").arg(index));
     // Screen readers say which line is which, counting from 1 as people do.
     box->setAccessibleName(typing ? QStringLiteral("输入行 %1").arg(index + 1)
@@ -87,14 +79,10 @@ LineBox* LineGrid::makeLine(bool typing, int index)
     box->hide();
     // Reference lines are never edited by the user; typing lines open one by one during a run.
     box->setLocked(true);
-    if (typing) {
-        box->setBackColor(Qt::black);
-        box->setForeColor(Qt::white);
-        // Input goes only at the end of the line, also while a mouse button is held in it.
-        box->setMousePlacesCaret(false);
-    } else {
-        box->setFocusPolicy(Qt::ClickFocus);
-    }
+    // The lines' colours are the program's, whatever the desktop's palette (a dark theme would
+    // otherwise write light text on the grey lines).
+    box->setBackColor(typing ? QColor(Qt::black) : windowGrey);
+    box->setForeColor(typing ? QColor(Qt::white) : QColor(Qt::black));
     connectLine(box, typing);
     return box;
 }
@@ -109,23 +97,13 @@ void LineGrid::connectLine(LineBox* box, bool typing)
         m_checker.typingChanged(b->index());
         Q_EMIT inputMoved();
     });
-    connect(box, &LineBox::keyDown, this, [this](LineBox*, int* key, Qt::KeyboardModifiers) {
-        // A note on the last character goes with the next key.
-        hideWidthHint();
-        if (m_checker.movesCaret(*key))
-            *key = 0;
-    });
+    // A note on the last character goes with the next key.
+    connect(box, &LineBox::keyPressed, this, &LineGrid::hideWidthHint);
     connect(box, &LineBox::composing, this, &LineGrid::hideWidthHint);
     // Typing before Begin is the first thing a new user does: say what opens the lines.
     connect(box, &LineBox::inputRefused, this,
             [this](LineBox* b) { showWidthHint(b->index(), 0, QStringLiteral("请先选“开始(B)”（Alt+B），再打字。")); });
-    connect(box, &LineBox::mouseUp, this, [this](LineBox* b) { m_checker.typingClicked(b->index()); });
     connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.typingFocused(b->index()); });
-    // Input goes only at the end of the line: a selection (Select All) is dropped at once.
-    connect(box, &QTextEdit::selectionChanged, this, [box] {
-        if (box->textCursor().hasSelection())
-            box->setSelStart(box->length());
-    });
 }
 
 void LineGrid::showText(const QStringList& lines)
@@ -194,12 +172,6 @@ void LineGrid::announceFocus(int i)
     QAccessible::updateAccessibility(&event);
 }
 
-void LineGrid::showColours()
-{
-    for (int i = 0; i < m_inPlay; ++i)
-        m_typingLines[i]->showColours();
-}
-
 QStringList LineGrid::referenceTexts() const
 {
     return textsInPlay(m_referenceLines);
@@ -218,7 +190,7 @@ QRect LineGrid::inputArea() const
     const LineBox* typing = m_typingLines[i];
     QRect pair = m_referenceLines[i]->geometry().united(typing->geometry());
     // Two columns past the caret: the next character shows whole.
-    const int ahead = typing->x() + typing->cursorRect().right() + int(std::ceil(2 * m_columnWidth));
+    const int ahead = typing->x() + typing->caretRect().right() + int(std::ceil(2 * m_columnWidth));
     pair.setRight(std::min(pair.right(), ahead));
     return pair;
 }
@@ -301,9 +273,4 @@ void LineGrid::hideWidthHint()
 {
     m_hintTimer.stop();
     m_hint->hide();
-}
-
-void LineGrid::moveCaretToEnd(int i)
-{
-    m_typingLines[i]->setSelStart(m_typingLines[i]->length());
 }

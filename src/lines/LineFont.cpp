@@ -1,4 +1,4 @@
-#include "window/LineFont.h"
+#include "lines/LineFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

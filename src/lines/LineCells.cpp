@@ -1,0 +1,124 @@
+#include "lines/LineCells.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLine>
+
+#include <algorithm>
+
+LineCells::LineCells()
+{
+    // Glyphs stay shaped between paints: every paint and every typed character reads them.
+    m_layout.setCacheEnabled(true);
+}
+
+void LineCells::setText(const QString& text, const QFont& font, qreal columnWidth)
+{
+    m_text = text;
+    m_layout.clearLayout();
+    m_layout.setText(text);
+    m_layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    if (columnWidth > 0)
+        option.setTabStopDistance(columnWidth);
+    m_layout.setTextOption(option);
+    m_layout.beginLayout();
+    QTextLine line = m_layout.createLine();
+    // One line, never wrapped: its width only bounds where the text may go.
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+    m_layout.endLayout();
+
+    m_edges.resize(text.size() + 1);
+    for (int k = 0; k <= text.size(); ++k)
+        m_edges[k] = line.cursorToX(k);
+    m_baseline = line.ascent();
+    m_height = line.height();
+}
+
+int LineCells::cellAt(qreal x) const
+{
+    const auto after = std::upper_bound(m_edges.begin(), m_edges.end(), x);
+    return std::clamp(int(after - m_edges.begin()) - 1, 0, count());
+}
+
+void LineCells::draw(QPainter& painter, const QColor& pen, const QList<QTextLayout::FormatRange>& selections) const
+{
+    painter.setPen(pen);
+    m_layout.draw(&painter, QPointF(0, 0), selections);
+}
+
+void LineCells::drawCaret(QPainter& painter, qreal x, int position) const
+{
+    // The layout's own caret, moved to x: the height and the rounding a text editor's caret has.
+    if (m_layout.lineCount() == 0) {
+        // Nothing laid out yet: an empty line in the painter's font.
+        QTextLayout empty(QString(), painter.font());
+        empty.beginLayout();
+        empty.createLine();
+        empty.endLayout();
+        empty.drawCursor(&painter, QPointF(x, 0), 0, 1);
+        return;
+    }
+    m_layout.drawCursor(&painter, QPointF(x - m_edges.value(position), 0), std::clamp(position, 0, count()), 1);
+}
+
+QList<QGlyphRun> LineCells::glyphsOf(int k) const
+{
+    return m_layout.glyphRuns(k, 1);
+}
+
+namespace {
+QHash<QString, CellGlyphs*> glyphSets;
+}
+
+CellGlyphs& CellGlyphs::forFont(const QFont& font)
+{
+    const QString key = font.key();
+    CellGlyphs*& set = glyphSets[key];
+    if (!set)
+        set = new CellGlyphs(font, QCoreApplication::instance());
+    return *set;
+}
+
+CellGlyphs::CellGlyphs(const QFont& font, QObject* parent)
+    : QObject(parent)
+    , m_font(font)
+{
+    // Gone with the application, before the fonts its glyphs come from.
+    connect(this, &QObject::destroyed, [key = font.key()] { glyphSets.remove(key); });
+}
+
+const CellGlyphs::Shaped& CellGlyphs::shaped(QChar c, qreal cell)
+{
+    const quint64 key = (quint64(c.unicode()) << 32) | quint32(std::max(0, qRound(cell * 64)));
+    auto found = m_shaped.constFind(key);
+    if (found != m_shaped.constEnd())
+        return *found;
+
+    QFont font = m_font;
+    const qreal width = QFontMetricsF(font).horizontalAdvance(c);
+    if (width > cell + 0.01)
+        font.setStretch(std::max(1, int(100 * cell / width)));
+    QTextLayout layout(QString(c), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    Shaped glyphs;
+    glyphs.runs = layout.glyphRuns();
+    for (QGlyphRun& run : glyphs.runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions)
+            p.ry() -= line.ascent();
+        run.setPositions(positions);
+    }
+    return *m_shaped.insert(key, glyphs);
+}
+
+void CellGlyphs::draw(QPainter& painter, QChar c, qreal left, qreal cell, qreal baseline)
+{
+    for (const QGlyphRun& run : shaped(c, cell).runs)
+        painter.drawGlyphRun(QPointF(left, baseline), run);
+}
