@@ -251,6 +251,7 @@ void TestLineBox::gotFocus()
     auto* other = new LineBox(LineBox::Kind::Typing, 4, m_window);
     other->setGeometry(0, 20, 600, 18);
     other->setBackColor(Qt::black);
+    other->setForeColor(Qt::white);
     other->show();
     QSignalSpy spy(other, &LineBox::gotFocus);
     other->setFocus();

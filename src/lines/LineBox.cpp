@@ -224,9 +224,6 @@ void LineBox::followCells(LineBox* reference)
 
 void LineBox::updateCells()
 {
-    m_rightGlyphs.clear();
-    if (m_reference)
-        m_rightGlyphs.resize(m_reference->length());
     update();
 }
 
@@ -294,7 +291,9 @@ void LineBox::keyPressEvent(QKeyEvent* event)
 {
     Q_EMIT keyPressed(this);
     event->accept();
-    if (event->matches(QKeySequence::Copy)) {
+    // Most keys type a character: no shortcut to look up for them.
+    const bool typing = typesText(*event);
+    if (!typing && event->matches(QKeySequence::Copy)) {
         if (selectionOwner && selectionOwner->selLength() > 0)
             QGuiApplication::clipboard()->setText(selectionOwner->selectedText());
         return;
@@ -303,12 +302,12 @@ void LineBox::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    if (event->matches(QKeySequence::Paste)) {
+    if (!typing && event->matches(QKeySequence::Paste)) {
         input(QGuiApplication::clipboard()->text());
         return;
     }
     if (m_locked) {
-        if (typesText(*event))
+        if (typing)
             Q_EMIT inputRefused(this);
         return;
     }
@@ -466,7 +465,7 @@ void LineBox::paintEvent(QPaintEvent* event)
         drawComposition(painter);
     } else if (showsCaret()) {
         painter.setPen(m_fore);
-        cells().drawCaret(painter, cellEdge(length()), std::min(length(), cells().count()));
+        cells().drawCaret(painter, cellEdge(length()), m_fore);
     }
 }
 
@@ -491,11 +490,7 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
         painter.setPen(colour);
         if (c == cells.text().at(k)) {
             // The reference's own glyphs, exactly where the line above has them.
-            if (m_rightGlyphs.size() <= k)
-                m_rightGlyphs.resize(cells.count());
-            if (m_rightGlyphs[k].isEmpty())
-                m_rightGlyphs[k] = cells.glyphsOf(k);
-            for (const QGlyphRun& run : std::as_const(m_rightGlyphs[k]))
+            for (const QGlyphRun& run : cells.glyphsOf(k))
                 painter.drawGlyphRun(QPointF(0, 0), run);
         } else {
             if (!wrong)
@@ -599,17 +594,16 @@ void LineBox::timerEvent(QTimerEvent* event)
     }
 }
 
-void LineBox::focusInEvent(QFocusEvent* event)
+void LineBox::focusInEvent(QFocusEvent*)
 {
-    QWidget::focusInEvent(event);
+    // Not QWidget's own, which repaints the whole line: only the caret changes.
     restartBlink();
     updateCaret();
     Q_EMIT gotFocus(this);
 }
 
-void LineBox::focusOutEvent(QFocusEvent* event)
+void LineBox::focusOutEvent(QFocusEvent*)
 {
-    QWidget::focusOutEvent(event);
     m_blink.stop();
     updateCaret();
 }
@@ -620,7 +614,6 @@ void LineBox::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         if (m_kind == Kind::Reference || !m_reference)
             m_cells.setText(m_text, font(), m_columnWidth);
-        m_rightGlyphs.clear();
         update();
     }
 }

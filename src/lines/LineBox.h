@@ -143,9 +143,8 @@ private:
     bool m_discarding = false;  // input method events now end a composition, nothing else
     qreal m_columnWidth = 0;
 
-    LineCells m_cells;                        // a reference line's own text
-    LineBox* m_reference = nullptr;           // a typing line's reference line, whose cells it uses
-    QVector<QList<QGlyphRun>> m_rightGlyphs;  // per cell, the reference's glyphs, taken when drawn
+    LineCells m_cells;               // a reference line's own text
+    LineBox* m_reference = nullptr;  // a typing line's reference line, whose cells it uses
 
     QString m_preedit;
     int m_preeditCaret = 0;

@@ -36,6 +36,25 @@ void LineCells::setText(const QString& text, const QFont& font, qreal columnWidt
         m_edges[k] = line.cursorToX(k);
     m_baseline = line.ascent();
     m_height = line.height();
+    m_caretHeight = line.ascent() + line.descent();
+
+    // Each character's glyphs, found by where they stand: the pen of a glyph is at its cell's edge
+    // (the line is laid out without shaping or kerning), and a key draws one cell.
+    m_glyphs.clear();
+    m_glyphs.resize(text.size());
+    for (const QGlyphRun& run : m_layout.glyphRuns()) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < indexes.size(); ++g) {
+            const int k = cellAt(positions[g].x() + 0.01);
+            if (k >= count())
+                continue;
+            QGlyphRun glyph = run;
+            glyph.setGlyphIndexes({indexes[g]});
+            glyph.setPositions({positions[g]});
+            m_glyphs[k].append(glyph);
+        }
+    }
 }
 
 int LineCells::cellAt(qreal x) const
@@ -50,24 +69,19 @@ void LineCells::draw(QPainter& painter, const QColor& pen, const QList<QTextLayo
     m_layout.draw(&painter, QPointF(0, 0), selections);
 }
 
-void LineCells::drawCaret(QPainter& painter, qreal x, int position) const
+void LineCells::drawCaret(QPainter& painter, qreal x, const QColor& colour) const
 {
-    // The layout's own caret, moved to x: the height and the rounding a text editor's caret has.
-    if (m_layout.lineCount() == 0) {
-        // Nothing laid out yet: an empty line in the painter's font.
-        QTextLayout empty(QString(), painter.font());
-        empty.beginLayout();
-        empty.createLine();
-        empty.endLayout();
-        empty.drawCursor(&painter, QPointF(x, 0), 0, 1);
-        return;
-    }
-    m_layout.drawCursor(&painter, QPointF(x - m_edges.value(position), 0), std::clamp(position, 0, count()), 1);
+    // As a text editor draws it: one pixel wide, from the top of the line's ascent to the bottom of
+    // its descent. Before any layout, in the painter's font.
+    const qreal height =
+        m_height > 0 ? m_caretHeight : QFontMetricsF(painter.font()).ascent() + QFontMetricsF(painter.font()).descent();
+    painter.fillRect(QRectF(x, 0, 1, height), colour);
 }
 
-QList<QGlyphRun> LineCells::glyphsOf(int k) const
+const QList<QGlyphRun>& LineCells::glyphsOf(int k) const
 {
-    return m_layout.glyphRuns(k, 1);
+    static const QList<QGlyphRun> none;
+    return k >= 0 && k < m_glyphs.size() ? m_glyphs[k] : none;
 }
 
 namespace {

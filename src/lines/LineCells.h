@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QTextLayout>
+#include <QVector>
 
 class QPainter;
 
@@ -32,10 +33,10 @@ public:
 
     // The whole text in `pen`, with `selections` (a mouse selection) over it.
     void draw(QPainter& painter, const QColor& pen, const QList<QTextLayout::FormatRange>& selections = {}) const;
-    // A caret one pixel wide before character `position`, as a text editor draws it.
-    void drawCaret(QPainter& painter, qreal x, int position) const;
+    // A caret one pixel wide at x, as a text editor draws it.
+    void drawCaret(QPainter& painter, qreal x, const QColor& colour) const;
     // The glyphs of character k exactly where the line draws them.
-    QList<QGlyphRun> glyphsOf(int k) const;
+    const QList<QGlyphRun>& glyphsOf(int k) const;
 
 private:
     QString m_text;
@@ -43,6 +44,8 @@ private:
     QList<qreal> m_edges{0};
     qreal m_baseline = 0;
     qreal m_height = 0;
+    qreal m_caretHeight = 0;
+    QVector<QList<QGlyphRun>> m_glyphs;  // of each character
 };
 
 // Single characters drawn into a cell of a given width, for typed characters that differ from the
