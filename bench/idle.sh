@@ -2,11 +2,13 @@
 # Processor time of a running test with nobody typing, measured from outside the process in the X
 # server of DISPLAY: the program loads a sample text through its open dialog, Begin is pressed, and
 # after a few seconds to settle the time the process spends on a processor is read over SECONDS.
-# The floor (a bare Qt window whose one text box has the focus, its caret blinking) is measured the
-# same way, alternating with the program, PAIRS times; a single pair moves by a fifth or more on a
-# virtual machine, so the medians are printed, and the ratio's range over the pairs. The same floor
-# with a 100 ms timer writing its caption, as a run's clock does, is measured alongside: what the
-# bare toolkit spends on a live caption.
+# The floor (a bare Qt window whose one text box has the focus, its caret blinking, and a 100 ms
+# timer writing its caption, as a run's clock does) is measured the same way, alternating with the
+# program, PAIRS times; a single pair moves by a fifth or more on a virtual machine, so the medians
+# are printed, and the ratio's range over the pairs. The floor without the caption's timer is
+# measured alongside: what the bare toolkit spends on a caret alone. Then both are run under
+# callgrind and their instructions counted from outside over SECONDS once settled: a figure that
+# does not move with the machine's load.
 #   idle.sh PROGRAM FLOOR SAMPLE [SECONDS] [PAIRS]
 set -euo pipefail
 usage="usage: idle.sh PROGRAM FLOOR SAMPLE [SECONDS] [PAIRS]"
@@ -67,7 +69,7 @@ measure_floor() {
     stop_program
 }
 
-ours=() theirs=() ticking=() ratios=()
+ours=() theirs=() caretOnly=() ratios=()
 for _ in $(seq "$pairs"); do
     start_program "$program"
     win=$(wait_for_window '^Clavorin$')
@@ -78,14 +80,45 @@ for _ in $(seq "$pairs"); do
     ours+=("$(measure)")
     stop_program
 
-    measure_floor caret theirs
-    measure_floor tick ticking
+    measure_floor tick theirs
+    measure_floor caret caretOnly
     ratios+=("$(ratio "${ours[-1]}" "${theirs[-1]}")")
 done
 
 sorted=$(printf '%s\n' "${ratios[@]}" | sort -g)
-printf '%-34s %10s %10s %8s %12s %8s\n' "" program floor ratio range goal
-printf '%-34s %9.3f%% %9.3f%% %8.2f %12s %8s\n' "a run with no typing, ${pairs} x ${seconds} s" "$(median "${ours[@]}")" \
-    "$(median "${theirs[@]}")" "$(median "${ratios[@]}")" "$(head -n1 <<<"$sorted")-$(tail -n1 <<<"$sorted")" 1.50
-printf '%-34s %10s %9.3f%% %8.2f\n' "  the floor with a 100 ms caption" "" "$(median "${ticking[@]}")" \
-    "$(ratio "$(median "${ticking[@]}")" "$(median "${theirs[@]}")")"
+printf '%-40s %10s %10s %8s %12s %8s\n' "" program floor ratio range goal
+printf '%-40s %9.3f%% %9.3f%% %8.2f %12s %8s\n' "a run with no typing, ${pairs} x ${seconds} s" "$(median "${ours[@]}")" \
+    "$(median "${theirs[@]}")" "$(median "${ratios[@]}")" "$(head -n1 <<<"$sorted")-$(tail -n1 <<<"$sorted")" 1.00
+printf '%-40s %10s %9.3f%% %8.2f\n' "  the floor without its caption's timer" "" "$(median "${caretOnly[@]}")" \
+    "$(ratio "$(median "${caretOnly[@]}")" "$(median "${theirs[@]}")")"
+
+# counted_rate: instructions per second PROGRAM_PID (run under callgrind, dumping to
+# $E2E_TMP/idle.out.*) executes over the next SECONDS.
+counted_rate() {
+    local dump
+    sleep 3
+    callgrind_control -z "$PROGRAM_PID" >/dev/null
+    sleep "$seconds"
+    callgrind_control -d "$PROGRAM_PID" >/dev/null
+    dump=$(ls -t "$E2E_TMP"/idle.out.* | head -n1)
+    awk -v s="$seconds" '/^(summary|totals):/ { printf "%.0f\n", $2 / s; exit }' "$dump"
+    stop_program
+    rm -f "$E2E_TMP"/idle.out.*
+}
+counted=(valgrind --tool=callgrind --callgrind-out-file="$E2E_TMP/idle.out.%p")
+# Everything is slower under callgrind.
+E2E_DEADLINE=300
+start_program "${counted[@]}" "$program"
+win=$(wait_for_window '^Clavorin$')
+focus_window "$win"
+open_file "$win" alt+e "$sample"
+xdotool key alt+b
+wait_for_caption "$win" "英文打字考试：正确数=0" >/dev/null
+ourRate=$(counted_rate)
+start_program "${counted[@]}" "$floor" tick
+win=$(wait_for_window '^Floor')
+focus_window "$win"
+floorRate=$(counted_rate)
+printf '%-40s %10s %10s %8s %12s %8s\n' "" program floor ratio "" goal
+printf '%-40s %8.2f M %8.2f M %8.2f %12s %8s\n' "  instructions per second, callgrind" "$(ratio "$ourRate" 1000000)" \
+    "$(ratio "$floorRate" 1000000)" "$(ratio "$ourRate" "$floorRate")" "" 1.40

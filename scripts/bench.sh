@@ -24,18 +24,36 @@ start_x() {
 }
 
 echo "# $(date -u +%Y-%m-%d), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+# Another typing tutor, started in the same rounds: TIPP10, where Debian has it.
+if ! command -v tipp10 >/dev/null && apt-cache show tipp10 >/dev/null 2>&1; then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends tipp10 libqt6sql6-sqlite >/dev/null ||
+        echo "(TIPP10 could not be installed: no comparison with it)"
+fi
+other=$(command -v tipp10 || true)
 for size in 1024x768 1920x1080; do
     echo
     echo "## Start-up and memory beside the floor, $size (bench_startup, X server without a window manager)"
     start_x "$size"
-    "$build/bin/bench_startup" "$build/bin/clavorin" "$build/bin/clavorin_floor" 15 2>/dev/null
+    HOME=$(mktemp -d) "$build/bin/bench_startup" "$build/bin/clavorin" "$build/bin/clavorin_floor" 15 $other 2>/dev/null
 done
+echo
+echo "## Instructions to the first frame beside the floor (bench/startup-instructions.sh, callgrind)"
+"$root/bench/startup-instructions.sh" "$build/bin/clavorin" "$build/bin/clavorin_floor" $other
 echo
 echo "## Processor time of a run with nobody typing, from outside, alternating with the floor (bench/idle.sh, 1920x1080)"
 "$root/bench/idle.sh" "$build/bin/clavorin" "$build/bin/clavorin_floor" "$root/examples/english-lighthouse.txt" 20 5
 echo
 echo "## Typing on a full 1920 x 1080 grid (bench_typing, offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bin/bench_typing" 2>/dev/null
+echo
+echo "## Instructions per key until its paint is done (bench_typing under callgrind, its first four lines)"
+dumps=$(mktemp -d)
+QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$dumps/key.%p" \
+    "$build/bin/bench_typing" >/dev/null 2>&1
+python3 "$root/scripts/key-instructions.py" "$dumps"/key.*
+rm -rf "$dumps"
 echo
 echo "## Loading practice files (bench_load)"
 "$build/bin/bench_load"
