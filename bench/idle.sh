@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Processor time of a running test with nobody typing, measured from outside the process in the X
-# server of DISPLAY: the program loads a sample text through its open dialog, Begin is pressed, and
+# Processor time of a running test with nobody typing, measured from outside the process in a
+# private 1920 x 1080 X server: the program loads a sample text through its open dialog, Begin is pressed, and
 # after a few seconds to settle the time the process spends on a processor is read over SECONDS.
 # The floor (a bare Qt window whose one text box has the focus, its caret blinking, and a 100 ms
 # timer writing its caption, as a run's clock does) is measured the same way, alternating with the
@@ -20,6 +20,9 @@ pairs=${5:-3}
 source "$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/xlib.sh"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORMTHEME=
 unset QT_QPA_PLATFORM
+start_x 1920x1080
+# The open dialog is driven over the accessibility bus: the floor runs with it on too, alike.
+start_atspi
 
 # Nanoseconds on a processor, all threads of the process: the scheduler's own count where the
 # kernel keeps it, clock ticks otherwise.

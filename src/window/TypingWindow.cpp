@@ -94,6 +94,7 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     layOut();
     connect(m_placement, &WindowPlacement::roomChanged, this, &TypingWindow::roomChanged);
     connect(m_grid, &LineGrid::inputMoved, this, &TypingWindow::keepInputInView);
+    connect(m_grid, &LineGrid::inputMoved, this, [this] { m_captionStale = true; });
 }
 
 void TypingWindow::showOnDesktop()
@@ -305,12 +306,19 @@ void TypingWindow::begin()
     m_services.prepareBeep();
     m_runStart = m_services.clockSeconds();
     m_grid->clearTyping();
+    m_captionStale = true;
     setPhase(RunPhase::Running);
 }
 
 void TypingWindow::tick()
 {
-    m_lastTick = m_services.clockSeconds();
+    const qint64 now = m_services.clockSeconds();
+    // The figures change with the clock's second or with the input, nothing else: the other ticks
+    // of a second would work out and write the same caption again.
+    if (!m_captionStale && now == m_lastTick)
+        return;
+    m_lastTick = now;
+    m_captionStale = false;
     setWindowTitle(currentResult());
 }
 

@@ -102,4 +102,5 @@ private:
     RunPhase m_phase = RunPhase::NoText;
     qint64 m_runStart = 0;  // clock reading at Begin, whole seconds
     qint64 m_lastTick = 0;  // clock reading of the last tick
+    bool m_captionStale = true;  // the input has changed since the caption was written
 };

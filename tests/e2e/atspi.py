@@ -114,6 +114,21 @@ def caret(name, seconds):
     print(*keep_asking(seconds, ask, f"no caret in an object called {name}"))
 
 
+def text(name, seconds, offset=None):
+    # The text of the object called NAME; with OFFSET, the attributes of the character there.
+    def ask():
+        node = find(program(), lambda n: n.name == name)
+        if node is None:
+            return None
+        content = node.queryText()
+        if offset is None:
+            return content.getText(0, -1)
+        attributes, start, end = content.getAttributes(offset)
+        return f"{attributes} [{start}, {end})"
+
+    print(keep_asking(seconds, ask, f"no text in an object called {name}"))
+
+
 def press(name, seconds):
     node = keep_asking(seconds, lambda: find(program(), lambda n: n.name == name), f"no object called {name}")
     # Once: a command that opens a modal dialog answers only when the dialog closes, and the
@@ -208,6 +223,10 @@ def main(argv):
         extents(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "caret":
         caret(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "text":
+        text(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "attributes":
+        text(args[0], float(args[2]) if len(args) > 2 else 30, int(args[1]))
     elif command == "press":
         press(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "frame":

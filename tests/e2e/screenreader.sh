@@ -2,7 +2,8 @@
 # What a screen reader hears of the program, over AT-SPI from outside the process: the menu bar
 # holds the six commands only (the diamonds are drawn, not items); each character typed is one
 # insert into the typing line, also a wrong one and a full-width one, with no other text changes;
-# and the focus is said of the typing line that takes the input, after Begin and at the next line.
+# the focus is said of the typing line that takes the input, after Begin and at the next line; the
+# reference line reads as its text, and each typed character's colour says right or wrong.
 set -euo pipefail
 program=${1:?usage: screenreader.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +34,14 @@ xdotool type --delay 100 "abX"
 # A character outside the keymap: xdotool maps it to a spare key first.
 xdotool type --delay 400 "ｄ"
 wait_for_caption "$win" "英文打字考试：正确数=2，正确率=50%，" >/dev/null
+# The reference line is there to be read; each typed character says whether it is right.
+reference=$(/usr/bin/python3 "$E2E_DIR/atspi.py" text "参考行 1" "$E2E_DEADLINE")
+[ "$reference" = "$line1" ] || fail "参考行 1 reads '$reference'"
+right=$(/usr/bin/python3 "$E2E_DIR/atspi.py" attributes "输入行 1" 0 "$E2E_DEADLINE")
+wrong=$(/usr/bin/python3 "$E2E_DIR/atspi.py" attributes "输入行 1" 2 "$E2E_DEADLINE")
+echo "attributes: right $right, wrong $wrong"
+case "$right" in *"fg-color:0,255,0;"*"[0, 2)") ;; *) fail "the right characters read as $right" ;; esac
+case "$wrong" in *"fg-color:255,0,0;"*"[2, 4)") ;; *) fail "the wrong characters read as $wrong" ;; esac
 xdotool type --delay 15 "${line1:4}"
 wait_for_caption "$win" "英文打字考试：正确数=137，" >/dev/null
 xdotool type "x"
