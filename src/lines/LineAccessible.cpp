@@ -136,14 +136,16 @@ QString LineAccessible::attributes(int offset, int* startOffset, int* endOffset)
         ++end;
     *startOffset = start;
     *endOffset = end;
+    // In the names the accessibility bridge knows (IAccessible2's), which AT-SPI reads as fg-color
+    // and bg-color.
     const QColor back = line()->backColor();
-    return QStringLiteral("fg-color:%1,%2,%3;bg-color:%4,%5,%6;")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
+    return QStringLiteral("background-color:rgb(%1,%2,%3);color:rgb(%4,%5,%6);")
         .arg(back.red())
         .arg(back.green())
-        .arg(back.blue());
+        .arg(back.blue())
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue());
 }
 
 void LineAccessible::deleteText(int startOffset, int endOffset)

@@ -1,39 +1,27 @@
+// The line's text, its colours, its state and the mouse; drawing is in LineBoxDrawing.cpp, keys
+// and the input method in LineBoxInput.cpp.
 #include "lines/LineBox.h"
 
 #include "lines/LineAccessible.h"
-#include "lines/LineInput.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-int inputMethodDepth = 0;
 
 // The reference line holding the selection on screen: one at a time, as in any other program.
 QPointer<LineBox> selectionOwner;
 
 }  // namespace
-
-bool LineBox::handlingInputMethod()
-{
-    return inputMethodDepth > 0;
-}
 
 LineBox::LineBox(Kind kind, int index, QWidget* parent)
     : QWidget(parent)
@@ -166,30 +154,6 @@ void LineBox::setLocked(bool locked)
     updateCaret();
 }
 
-void LineBox::discardComposition()
-{
-    if (!isComposing())
-        return;
-    {
-        // Some input methods answer a reset by committing what was being composed: that is dropped.
-        const QScopedValueRollback discarding(m_discarding, true);
-        if (hasFocus())
-            QGuiApplication::inputMethod()->reset();
-    }
-    // Others answer nothing at all; what is drawn goes either way.
-    clearComposition();
-}
-
-void LineBox::clearComposition()
-{
-    if (!isComposing())
-        return;
-    update(compositionRect().toAlignedRect().adjusted(-1, 0, 1, 0));
-    m_preedit.clear();
-    m_preeditFormats.clear();
-    updateCaret();
-}
-
 void LineBox::setColumnWidth(qreal width)
 {
     m_columnWidth = width;
@@ -237,147 +201,6 @@ void LineBox::setForeColor(const QColor& color)
 {
     m_fore = color;
     update();
-}
-
-QVariant LineBox::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    switch (query) {
-    case Qt::ImEnabled:
-        return m_kind == Kind::Typing && !m_locked;
-    case Qt::ImReadOnly:
-        return m_locked;
-    case Qt::ImCursorRectangle:
-    case Qt::ImAnchorRectangle:
-        return QRectF(caretRect());
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition:
-    case Qt::ImAbsolutePosition:
-        return length();
-    case Qt::ImSurroundingText:
-    case Qt::ImTextBeforeCursor:
-        return m_text;
-    case Qt::ImTextAfterCursor:
-    case Qt::ImCurrentSelection:
-        return QString();
-    default:
-        return QWidget::inputMethodQuery(query);
-    }
-}
-
-bool LineBox::event(QEvent* event)
-{
-    if (m_kind == Kind::Typing && event->type() == QEvent::KeyPress) {
-        // Tab is text in a typing line, not a move to the next line.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    if (m_kind == Kind::Typing && event->type() == QEvent::ShortcutOverride) {
-        // What types text goes into the line before any shortcut of the window.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (typesText(*key) || key->key() == Qt::Key_Backspace || key->matches(QKeySequence::Paste)) {
-            key->accept();
-            return true;
-        }
-    }
-    return QWidget::event(event);
-}
-
-void LineBox::keyPressEvent(QKeyEvent* event)
-{
-    Q_EMIT keyPressed(this);
-    event->accept();
-    // Most keys type a character: no shortcut to look up for them.
-    const bool typing = typesText(*event);
-    if (!typing && event->matches(QKeySequence::Copy)) {
-        if (selectionOwner && selectionOwner->selLength() > 0)
-            QGuiApplication::clipboard()->setText(selectionOwner->selectedText());
-        return;
-    }
-    if (m_kind == Kind::Reference) {
-        event->ignore();
-        return;
-    }
-    if (!typing && event->matches(QKeySequence::Paste)) {
-        input(QGuiApplication::clipboard()->text());
-        return;
-    }
-    if (m_locked) {
-        if (typing)
-            Q_EMIT inputRefused(this);
-        return;
-    }
-    const LineEdit edit = editForKey(*event, m_text);
-    if (edit.changes())
-        replaceEnd(edit.keep, edit.added);
-}
-
-void LineBox::input(const QString& text)
-{
-    if (m_kind != Kind::Typing)
-        return;
-    if (m_locked) {
-        Q_EMIT inputRefused(this);
-        return;
-    }
-    const LineEdit edit = appendedEdit(m_text, text);
-    if (edit.changes())
-        replaceEnd(edit.keep, edit.added);
-}
-
-void LineBox::eraseFrom(int position)
-{
-    if (m_kind == Kind::Typing && !m_locked)
-        truncate(position);
-}
-
-void LineBox::inputMethodEvent(QInputMethodEvent* event)
-{
-    event->accept();
-    if (m_kind == Kind::Reference)
-        return;
-    // An input method may still send what it had to a line locked since.
-    if (m_locked || m_discarding) {
-        clearComposition();
-        if (m_locked && !m_discarding && !event->commitString().isEmpty())
-            Q_EMIT inputRefused(this);
-        return;
-    }
-
-    // The composition as it stands after this event, in place before the commit's change is raised.
-    update(compositionRect().toAlignedRect().adjusted(-1, 0, 1, 0));
-    m_preedit = event->preeditString();
-    m_preeditFormats.clear();
-    m_preeditCaret = int(m_preedit.size());
-    m_preeditCaretShown = true;
-    for (const QInputMethodEvent::Attribute& a : event->attributes()) {
-        if (a.type == QInputMethodEvent::Cursor) {
-            m_preeditCaret = std::clamp(a.start, 0, int(m_preedit.size()));
-            m_preeditCaretShown = a.length != 0;
-        } else if (a.type == QInputMethodEvent::TextFormat) {
-            const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
-            if (format.isValid() && a.length > 0)
-                m_preeditFormats.append({a.start, a.length, format});
-        }
-    }
-    update(compositionRect().toAlignedRect().adjusted(-1, 0, 1, 0));
-    updateCaret();
-
-    ++inputMethodDepth;
-    // Only what comes before the end may be replaced: an input method correcting what it committed.
-    int keep = length();
-    if (event->replacementLength() > 0 && event->replacementStart() < 0)
-        keep = std::max(0, keep + event->replacementStart());
-    LineEdit edit = appendedEdit(m_text, event->commitString());
-    if (edit.changes() || keep < length())
-        replaceEnd(keep, edit.added);
-    --inputMethodDepth;
-    if (!m_preedit.isEmpty())
-        Q_EMIT composing(this);
 }
 
 void LineBox::mousePressEvent(QMouseEvent* event)
@@ -441,114 +264,6 @@ void LineBox::select(int anchor, int position)
     if (m_anchor != m_position)
         selectionOwner = this;
     update();
-}
-
-void LineBox::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    painter.fillRect(event->rect(), m_back);
-    if (m_kind == Kind::Reference) {
-        QList<QTextLayout::FormatRange> selections;
-        if (selLength() > 0) {
-            QTextCharFormat selected;
-            selected.setBackground(palette().brush(QPalette::Highlight));
-            selected.setForeground(palette().brush(QPalette::HighlightedText));
-            selections.append({selStart(), selLength(), selected});
-        }
-        m_cells.draw(painter, m_fore, selections);
-        for (qsizetype k = m_text.indexOf(QLatin1Char('\t')); k >= 0; k = m_text.indexOf(QLatin1Char('\t'), k + 1))
-            drawTab(painter, int(k), m_fore);
-        return;
-    }
-    drawTyped(painter, event->rect());
-    if (isComposing()) {
-        drawComposition(painter);
-    } else if (showsCaret()) {
-        painter.setPen(m_fore);
-        cells().drawCaret(painter, cellEdge(length()), m_fore);
-    }
-}
-
-void LineBox::drawTyped(QPainter& painter, const QRect& area)
-{
-    const LineCells& cells = this->cells();
-    const QList<qreal>& edges = cells.edges();
-    const int shown = std::min(length(), cells.count());
-    // Only the cells the paint reaches: a key repaints one.
-    const int first =
-        int(std::upper_bound(edges.begin(), edges.begin() + shown, qreal(area.left()) - 1) - edges.begin()) - 1;
-    CellGlyphs* wrong = nullptr;
-    for (int k = std::max(0, first); k < shown && edges[k] <= area.right() + 1; ++k) {
-        const QChar c = m_text.at(k);
-        const QColor colour = charColor(k);
-        if (c == QLatin1Char('\t')) {
-            drawTab(painter, k, colour);
-            continue;
-        }
-        if (c.isSpace())
-            continue;
-        painter.setPen(colour);
-        if (c == cells.text().at(k)) {
-            // The reference's own glyphs, exactly where the line above has them.
-            for (const QGlyphRun& run : cells.glyphsOf(k))
-                painter.drawGlyphRun(QPointF(0, 0), run);
-        } else {
-            if (!wrong)
-                wrong = &CellGlyphs::forFont(font());
-            wrong->draw(painter, c, edges[k], edges[k + 1] - edges[k], cells.baseline());
-        }
-    }
-}
-
-void LineBox::drawTab(QPainter& painter, int k, const QColor& colour) const
-{
-    // A tab is blank space on its own: an arrow across its column, in the character's colour, shows
-    // that there is one to type.
-    const QFontMetricsF metrics(font());
-    const qreal left = cellEdge(k);
-    const qreal right = cellEdge(k + 1);
-    const qreal y = metrics.ascent() - metrics.xHeight() / 2;
-    const qreal head = std::max<qreal>(1.5, (right - left) / 3);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, std::max<qreal>(1, metrics.lineWidth())));
-    painter.drawLine(QPointF(left + 1, y), QPointF(right - 1, y));
-    painter.drawLine(QPointF(right - 1 - head, y - head), QPointF(right - 1, y));
-    painter.drawLine(QPointF(right - 1 - head, y + head), QPointF(right - 1, y));
-    painter.restore();
-}
-
-QRectF LineBox::compositionRect() const
-{
-    if (!isComposing())
-        return {};
-    const qreal width = QFontMetricsF(font()).horizontalAdvance(m_preedit);
-    qreal left = cellEdge(length());
-    // A composition longer than what is left of the line is drawn over its end, all of it in sight.
-    if (left + width > this->width())
-        left = std::max<qreal>(0, this->width() - width);
-    return {left, 0, width, qreal(height())};
-}
-
-void LineBox::drawComposition(QPainter& painter)
-{
-    // Drawn plain, in the line's own colour, with the input method's own marks: it is not input yet,
-    // and neither checked nor coloured.
-    QTextLayout layout(m_preedit, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setFormats(m_preeditFormats);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    const QRectF area = compositionRect();
-    painter.fillRect(area, m_back);
-    painter.setPen(m_fore);
-    layout.draw(&painter, area.topLeft());
-    if (showsCaret() && m_preeditCaretShown)
-        layout.drawCursor(&painter, area.topLeft(), m_preeditCaret, 1);
 }
 
 void LineBox::updateCharacters(int from, int to)
@@ -616,4 +331,10 @@ void LineBox::changeEvent(QEvent* event)
             m_cells.setText(m_text, font(), m_columnWidth);
         update();
     }
+}
+
+void LineBox::copySelection()
+{
+    if (selectionOwner && selectionOwner->selLength() > 0)
+        QGuiApplication::clipboard()->setText(selectionOwner->selectedText());
 }

@@ -131,6 +131,7 @@ private:
     void restartBlink();
     bool showsCaret() const;
     void select(int anchor, int position);
+    static void copySelection();
     void clearComposition();
 
     const Kind m_kind;

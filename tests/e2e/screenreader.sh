@@ -40,8 +40,8 @@ reference=$(/usr/bin/python3 "$E2E_DIR/atspi.py" text "参考行 1" "$E2E_DEADLI
 right=$(/usr/bin/python3 "$E2E_DIR/atspi.py" attributes "输入行 1" 0 "$E2E_DEADLINE")
 wrong=$(/usr/bin/python3 "$E2E_DIR/atspi.py" attributes "输入行 1" 2 "$E2E_DEADLINE")
 echo "attributes: right $right, wrong $wrong"
-case "$right" in *"fg-color:0,255,0;"*"[0, 2)") ;; *) fail "the right characters read as $right" ;; esac
-case "$wrong" in *"fg-color:255,0,0;"*"[2, 4)") ;; *) fail "the wrong characters read as $wrong" ;; esac
+case "$right" in *"fg-color:0,255,0"*"[0, 2)") ;; *) fail "the right characters read as $right" ;; esac
+case "$wrong" in *"fg-color:255,0,0"*"[2, 4)") ;; *) fail "the wrong characters read as $wrong" ;; esac
 xdotool type --delay 15 "${line1:4}"
 wait_for_caption "$win" "英文打字考试：正确数=137，" >/dev/null
 xdotool type "x"

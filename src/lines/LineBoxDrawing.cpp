@@ -1,0 +1,117 @@
+// How a line is drawn: a reference line as its laid-out text; a typing line cell by cell, each
+// character in the cell of the one above it, then a composition and the caret.
+#include "lines/LineBox.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+void LineBox::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_back);
+    if (m_kind == Kind::Reference) {
+        QList<QTextLayout::FormatRange> selections;
+        if (selLength() > 0) {
+            QTextCharFormat selected;
+            selected.setBackground(palette().brush(QPalette::Highlight));
+            selected.setForeground(palette().brush(QPalette::HighlightedText));
+            selections.append({selStart(), selLength(), selected});
+        }
+        m_cells.draw(painter, m_fore, selections);
+        for (qsizetype k = m_text.indexOf(QLatin1Char('\t')); k >= 0; k = m_text.indexOf(QLatin1Char('\t'), k + 1))
+            drawTab(painter, int(k), m_fore);
+        return;
+    }
+    drawTyped(painter, event->rect());
+    if (isComposing()) {
+        drawComposition(painter);
+    } else if (showsCaret()) {
+        painter.setPen(m_fore);
+        cells().drawCaret(painter, cellEdge(length()), m_fore);
+    }
+}
+
+void LineBox::drawTyped(QPainter& painter, const QRect& area)
+{
+    const LineCells& cells = this->cells();
+    const QList<qreal>& edges = cells.edges();
+    const int shown = std::min(length(), cells.count());
+    // Only the cells the paint reaches: a key repaints one.
+    const int first =
+        int(std::upper_bound(edges.begin(), edges.begin() + shown, qreal(area.left()) - 1) - edges.begin()) - 1;
+    CellGlyphs* wrong = nullptr;
+    for (int k = std::max(0, first); k < shown && edges[k] <= area.right() + 1; ++k) {
+        const QChar c = m_text.at(k);
+        const QColor colour = charColor(k);
+        if (c == QLatin1Char('\t')) {
+            drawTab(painter, k, colour);
+            continue;
+        }
+        if (c.isSpace())
+            continue;
+        painter.setPen(colour);
+        if (c == cells.text().at(k)) {
+            // The reference's own glyphs, exactly where the line above has them.
+            for (const QGlyphRun& run : cells.glyphsOf(k))
+                painter.drawGlyphRun(QPointF(0, 0), run);
+        } else {
+            if (!wrong)
+                wrong = &CellGlyphs::forFont(font());
+            wrong->draw(painter, c, edges[k], edges[k + 1] - edges[k], cells.baseline());
+        }
+    }
+}
+
+void LineBox::drawTab(QPainter& painter, int k, const QColor& colour) const
+{
+    // A tab is blank space on its own: an arrow across its column, in the character's colour, shows
+    // that there is one to type.
+    const QFontMetricsF metrics(font());
+    const qreal left = cellEdge(k);
+    const qreal right = cellEdge(k + 1);
+    const qreal y = metrics.ascent() - metrics.xHeight() / 2;
+    const qreal head = std::max<qreal>(1.5, (right - left) / 3);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, std::max<qreal>(1, metrics.lineWidth())));
+    painter.drawLine(QPointF(left + 1, y), QPointF(right - 1, y));
+    painter.drawLine(QPointF(right - 1 - head, y - head), QPointF(right - 1, y));
+    painter.drawLine(QPointF(right - 1 - head, y + head), QPointF(right - 1, y));
+    painter.restore();
+}
+
+QRectF LineBox::compositionRect() const
+{
+    if (!isComposing())
+        return {};
+    const qreal width = QFontMetricsF(font()).horizontalAdvance(m_preedit);
+    qreal left = cellEdge(length());
+    // A composition longer than what is left of the line is drawn over its end, all of it in sight.
+    if (left + width > this->width())
+        left = std::max<qreal>(0, this->width() - width);
+    return {left, 0, width, qreal(height())};
+}
+
+void LineBox::drawComposition(QPainter& painter)
+{
+    // Drawn plain, in the line's own colour, with the input method's own marks: it is not input yet,
+    // and neither checked nor coloured.
+    QTextLayout layout(m_preedit, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setFormats(m_preeditFormats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const QRectF area = compositionRect();
+    painter.fillRect(area, m_back);
+    painter.setPen(m_fore);
+    layout.draw(&painter, area.topLeft());
+    if (showsCaret() && m_preeditCaretShown)
+        layout.drawCursor(&painter, area.topLeft(), m_preeditCaret, 1);
+}
