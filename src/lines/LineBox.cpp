@@ -327,6 +327,7 @@ void LineBox::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        m_wrongGlyphs = nullptr;
         if (m_kind == Kind::Reference || !m_reference)
             m_cells.setText(m_text, font(), m_columnWidth);
         update();

@@ -144,8 +144,9 @@ private:
     bool m_discarding = false;  // input method events now end a composition, nothing else
     qreal m_columnWidth = 0;
 
-    LineCells m_cells;               // a reference line's own text
-    LineBox* m_reference = nullptr;  // a typing line's reference line, whose cells it uses
+    LineCells m_cells;                    // a reference line's own text
+    LineBox* m_reference = nullptr;       // a typing line's reference line, whose cells it uses
+    CellGlyphs* m_wrongGlyphs = nullptr;  // where characters unlike the reference's are drawn from
 
     QString m_preedit;
     int m_preeditCaret = 0;

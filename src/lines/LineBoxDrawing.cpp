@@ -42,7 +42,6 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
     // Only the cells the paint reaches: a key repaints one.
     const int first =
         int(std::upper_bound(edges.begin(), edges.begin() + shown, qreal(area.left()) - 1) - edges.begin()) - 1;
-    CellGlyphs* wrong = nullptr;
     for (int k = std::max(0, first); k < shown && edges[k] <= area.right() + 1; ++k) {
         const QChar c = m_text.at(k);
         const QColor colour = charColor(k);
@@ -58,9 +57,10 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
             for (const QGlyphRun& run : cells.glyphsOf(k))
                 painter.drawGlyphRun(QPointF(0, 0), run);
         } else {
-            if (!wrong)
-                wrong = &CellGlyphs::forFont(font());
-            wrong->draw(painter, c, edges[k], edges[k + 1] - edges[k], cells.baseline());
+            // Found by the font's key, which is costly to make: once per font.
+            if (!m_wrongGlyphs)
+                m_wrongGlyphs = &CellGlyphs::forFont(font());
+            m_wrongGlyphs->draw(painter, c, edges[k], edges[k + 1] - edges[k], cells.baseline());
         }
     }
 }

@@ -112,15 +112,31 @@ const CellGlyphs::Shaped& CellGlyphs::shaped(QChar c, qreal cell)
     if (found != m_shaped.constEnd())
         return *found;
 
+    const qreal width = QFontMetricsF(m_font).horizontalAdvance(c);
+    Shaped glyphs;
+    if (width <= cell + 0.01) {
+        // In the line's own font, where it has the character: its glyph straight from the font,
+        // without laying out a text for it.
+        if (!m_raw.isValid())
+            m_raw = QRawFont::fromFont(m_font);
+        const QList<quint32> indexes = m_raw.glyphIndexesForString(QString(c));
+        if (m_raw.supportsCharacter(c) && indexes.size() == 1) {
+            QGlyphRun run;
+            run.setRawFont(m_raw);
+            run.setGlyphIndexes(indexes);
+            run.setPositions({QPointF(0, 0)});
+            glyphs.runs.append(run);
+            return *m_shaped.insert(key, glyphs);
+        }
+    }
+    // Narrowed to its cell, or from another font: laid out as the toolkit lays out text.
     QFont font = m_font;
-    const qreal width = QFontMetricsF(font).horizontalAdvance(c);
     if (width > cell + 0.01)
         font.setStretch(std::max(1, int(100 * cell / width)));
     QTextLayout layout(QString(c), font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
-    Shaped glyphs;
     glyphs.runs = layout.glyphRuns();
     for (QGlyphRun& run : glyphs.runs) {
         QList<QPointF> positions = run.positions();

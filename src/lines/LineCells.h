@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QVector>
 
@@ -69,5 +70,6 @@ private:
     const Shaped& shaped(QChar c, qreal cell);
 
     QFont m_font;
+    QRawFont m_raw;                   // the line font's own, made at the first character drawn from it
     QHash<quint64, Shaped> m_shaped;  // by character and the cell's width in 1/64 px
 };
