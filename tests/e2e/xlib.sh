@@ -96,8 +96,11 @@ start_x() {
         Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -ardelay 65000 >"$E2E_TMP/xvfb.log" 2>&1 &
         XVFB_PID=$!
         export DISPLAY=":$n"
-        # Started is not yet proven: a client must get through before anything runs on it.
-        if wait_briefly 30 xdpyinfo >/dev/null 2>&1; then
+        # Started is not yet proven: a client must get through before anything runs on it, and the
+        # server that answers must be this one: a test alongside may have drawn the same number a
+        # moment before (then this server gives up, and the other's answers until it ends).
+        if wait_briefly 30 xdpyinfo >/dev/null 2>&1 && kill -0 "$XVFB_PID" 2>/dev/null &&
+            [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; then
             unset WAYLAND_DISPLAY QT_QPA_PLATFORM
             export QT_QPA_PLATFORMTHEME= LC_ALL=C.UTF-8 LANG=C.UTF-8
             return 0
