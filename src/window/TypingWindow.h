@@ -100,7 +100,7 @@ private:
 
     std::optional<PracticeText::Mode> m_mode;
     RunPhase m_phase = RunPhase::NoText;
-    qint64 m_runStart = 0;  // clock reading at Begin, whole seconds
-    qint64 m_lastTick = 0;  // clock reading of the last tick
+    qint64 m_runStart = 0;       // clock reading at Begin, whole seconds
+    qint64 m_lastTick = 0;       // clock reading of the last tick
     bool m_captionStale = true;  // the input has changed since the caption was written
 };
