@@ -460,13 +460,22 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
     QCOMPARE(partOf<QLabel>(&window, "caption")->text(), QStringLiteral("Clavorin"));
     window.setWindowTitle(QStringLiteral("英文打字考试：正确数=0"));
     QCOMPARE(partOf<QLabel>(&window, "caption")->text(), QStringLiteral("英文打字考试：正确数=0"));
-    // A text in it: the window asks to keep the size it has.
+    // A text in it, in a window the compositor did not maximise (a tiling one sizes its tiles as it
+    // likes): the window goes on taking what it is given.
     QTemporaryDir folder;
-    services.nextFiles = {writeFile(folder.path(), QStringLiteral("text.txt"), "some text")};
+    const QString file = writeFile(folder.path(), QStringLiteral("text.txt"), "some text");
+    services.nextFiles = {file};
     window.loadEnglish();
     QCOMPARE(window.grid()->pairsInPlay(), 1);
-    QCOMPARE(window.minimumSize(), QSize(1024, 600));
-    QCOMPARE(window.maximumSize(), QSize(1024, 600));
+    QVERIFY(window.minimumSize() != window.maximumSize());
+    // Maximised, a text in it: the window asks to keep the size it has.
+    window.windowHandle()->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(window.isMaximized());
+    services.nextFiles = {file};
+    window.loadEnglish();
+    QCOMPARE(window.grid()->pairsInPlay(), 1);
+    QCOMPARE(window.minimumSize(), window.size());
+    QCOMPARE(window.maximumSize(), window.size());
 }
 
 void TestWindow::aRunSurvivesTheWindowGettingSmaller_data()

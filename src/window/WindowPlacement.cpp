@@ -84,7 +84,11 @@ void WindowPlacement::keep(QSize size)
 
 void WindowPlacement::holdSize()
 {
-    if (compositorPlaces() && m_sized) {
+    // On Wayland, only a window the compositor has maximised: a tiling compositor (sway) sizes its
+    // tiles whatever the window asks, and Qt keeps a Wayland window within its size hints, so a
+    // window held at one size would be cut to a smaller tile without ever hearing of it.
+    const bool maximised = m_window->windowState().testFlag(Qt::WindowMaximized);
+    if (compositorPlaces() && m_sized && (maximised || m_desktop != WindowServices::Desktop::Wayland)) {
         m_kept = m_window->size();
         m_window->setFixedSize(m_kept);
     }

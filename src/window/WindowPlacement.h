@@ -15,7 +15,8 @@ class QWidget;
 // windows through XWayland) the window asks to be maximised and takes the size it is given; on
 // Wayland it has no frame, Qt's own having buttons, and draws its caption itself. Either way, once
 // laid out, the window asks to keep that one size (equal minimum and maximum), so that tiling and
-// snapping leave it whole where the desktop honours that. Where the desktop changes its size all
+// snapping leave it whole where the desktop honours that (on Wayland, only where the compositor
+// maximised it: a tiling one sizes the window as it likes). Where the desktop changes its size all
 // the same, or the screen changes, roomChanged() says so. Where the compositor sizes the window, it
 // asks to keep the size once a text is in it: before, it takes what it is given.
 class WindowPlacement : public QObject {
@@ -44,7 +45,8 @@ public:
     // keeps that size and stands on the screen's area. Where the compositor sizes it, it keeps the
     // size it was given from holdSize() on.
     void keep(QSize size);
-    // A text is in the grid: where the compositor sizes the window, the size it has now is kept.
+    // A text is in the grid: where the compositor sizes the window, the size it has now is kept
+    // (on Wayland, where the compositor has maximised it).
     void holdSize();
 
     // The window manager has framed the window (a caption bar, borders).
