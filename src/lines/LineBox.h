@@ -84,7 +84,6 @@ public:
     void followCells(LineBox* reference);
     // The reference line's text has changed.
     void updateCells();
-    const LineBox* reference() const { return m_reference; }
 
     QColor backColor() const { return m_back; }
     void setBackColor(const QColor& color);

@@ -8,7 +8,7 @@ set -euo pipefail
 program=${1:?usage: sway.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xlib.sh"
-require sway swaymsg setpriv weston-terminal
+require sway swaymsg weston-terminal
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
     skip "Qt's Wayland plugin (qt6-wayland) is not installed"
 start_atspi
@@ -24,7 +24,12 @@ as=()
 if [ "$(id -u)" -eq 0 ]; then
     chown nobody "$sway_dir"
     chmod 711 "$E2E_TMP"
-    as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+    as=(/usr/bin/python3 -c 'import os, pwd, sys
+nobody = pwd.getpwnam("nobody")
+os.setgroups([])
+os.setgid(nobody.pw_gid)
+os.setuid(nobody.pw_uid)
+os.execvp(sys.argv[1], sys.argv[1:])')
 fi
 cat >"$E2E_TMP/sway.config" <<'END'
 output X11-1 mode 1280x800
