@@ -38,10 +38,8 @@ size_of() {
     read -r x y w h < <(extents "$1")
     echo "$w $h"
 }
-# KWin's nested output is its window in the X server: the keys go there.
-output_window() {
-    xwininfo -root -children | awk -v name="\"KDE Wayland Compositor ($socket)" 'index($0, name) { print $1; exit }' | grep .
-}
+# KWin's nested output is its window in the X server, the only one there: the keys go there.
+output_window() { xwininfo -root -children | awk '$1 ~ /^0x/ && / 1280x800\+0\+0 / { print $1; exit }' | grep .; }
 wait_until "KWin's window in the X server" output_window >/dev/null
 output=$(printf '%d' "$(output_window)")
 focus_window "$output"
