@@ -48,20 +48,9 @@ focus_window "$output"
 # to the window and types 25 more after each; checks the count, and that the window is as large as
 # before and still covers the output.
 run_in_kwin() {
-    local action typed=150 opened attempt before after caption
+    local action typed=150 before after caption
     frame Clavorin >/dev/null
-    # KWin may hand a new window the keyboard a moment after it shows it: Alt+E again until the
-    # dialog is there.
-    opened=
-    for attempt in 1 2 3 4 5; do
-        xdotool key alt+e
-        /usr/bin/python3 "$E2E_DIR/atspi.py" frame 打开英文练习文本 10 >/dev/null 2>&1 && { opened=1; break; }
-    done
-    [ -n "$opened" ] || fail "no file dialog after Alt+E, five times"
-    /usr/bin/python3 "$E2E_DIR/atspi.py" settext 打开英文练习文本 "$E2E_TMP/text.txt" "$E2E_DEADLINE" >/dev/null ||
-        fail "the file dialog's field did not take the path"
-    xdotool key Return
-    frame "Clavorin － $E2E_TMP/text.txt" >/dev/null
+    open_in_compositor "$E2E_TMP/text.txt"
     before=$(size_of "role:frame")
     echo "the window is $before"
     xdotool key alt+b

@@ -35,18 +35,7 @@ output=$(printf '%d' "$(output_window)")
 focus_window "$output"
 read -r _ _ output_width _ < <(window_geometry "$output")
 
-# mutter may hand the nested window the keyboard a moment after it shows it: Alt+E again until the
-# dialog is there.
-opened=
-for attempt in 1 2 3 4 5; do
-    xdotool key alt+e
-    /usr/bin/python3 "$E2E_DIR/atspi.py" frame 打开英文练习文本 10 >/dev/null 2>&1 && { opened=1; break; }
-done
-[ -n "$opened" ] || fail "no file dialog after Alt+E, five times"
-/usr/bin/python3 "$E2E_DIR/atspi.py" settext 打开英文练习文本 "$E2E_TMP/text.txt" "$E2E_DEADLINE" >/dev/null ||
-    fail "the file dialog's field did not take the path"
-xdotool key Return
-frame "Clavorin － $E2E_TMP/text.txt" >/dev/null
+open_in_compositor "$E2E_TMP/text.txt"
 before=$(line_width "参考行 1")
 window_before=$(line_width "role:menu bar")
 echo "the output is $output_width wide, the window $window_before, the first line $before"

@@ -70,20 +70,6 @@ read -r floating width height < <(sway_window Clavorin)
 echo "tiled over the output: floating $floating, $width x $height"
 [ "$floating" = False ] && [ "$width" -ge 1200 ] || fail "sway did not tile the window over the output"
 
-# load: the text through the file dialog (Alt+E, again until the dialog is there: the window may
-# get the keyboard a moment after it is shown).
-load() {
-    local opened= attempt
-    for attempt in 1 2 3 4 5; do
-        xdotool key alt+e
-        /usr/bin/python3 "$E2E_DIR/atspi.py" frame 打开英文练习文本 10 >/dev/null 2>&1 && { opened=1; break; }
-    done
-    [ -n "$opened" ] || fail "no file dialog after Alt+E, five times"
-    /usr/bin/python3 "$E2E_DIR/atspi.py" settext 打开英文练习文本 "$E2E_TMP/text.txt" "$E2E_DEADLINE" >/dev/null ||
-        fail "the file dialog's field did not take the path"
-    xdotool key Return
-    frame "Clavorin － $E2E_TMP/text.txt" >/dev/null
-}
 begin() {
     xdotool key alt+b
     frame "英文打字考试：正确数=0，" >/dev/null
@@ -105,7 +91,7 @@ type_on() {
     echo "after $2 characters: $(cat "$E2E_TMP/caret")"
 }
 
-load
+open_in_compositor "$E2E_TMP/text.txt"
 begin
 type_on 0 200
 # A second window beside it: sway halves the output between the two.
@@ -131,7 +117,7 @@ for attempt in $(seq 20); do
 done
 [ -n "$closed" ] || fail "the result box did not close with Enter"
 focus_program
-load
+open_in_compositor "$E2E_TMP/text.txt"
 read -r floating width height < <(sway_window Clavorin)
 read -r x y w h < <(extents "参考行 1")
 echo "the first line of the next text is $w wide in the window of $width"

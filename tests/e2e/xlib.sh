@@ -342,6 +342,24 @@ open_file() {
     fail "the file dialog did not open $path"
 }
 
+# open_in_compositor PATH: opens PATH as an English text in a window the X server doesn't know (a
+# nested compositor's): Alt+E, again until the dialog is on the accessibility bus (a compositor may
+# give a new window the keyboard a moment after it shows it), PATH put into its field there, and
+# Enter; waits until the caption names the file. Needs start_atspi.
+open_in_compositor() {
+    local path=$1 opened= attempt
+    for attempt in 1 2 3 4 5; do
+        xdotool key alt+e
+        /usr/bin/python3 "$E2E_DIR/atspi.py" frame 打开英文练习文本 10 >/dev/null 2>&1 && { opened=1; break; }
+    done
+    [ -n "$opened" ] || fail "no file dialog after Alt+E, five times"
+    /usr/bin/python3 "$E2E_DIR/atspi.py" settext 打开英文练习文本 "$path" "$E2E_DEADLINE" >/dev/null ||
+        fail "the file dialog's field did not take $path"
+    xdotool key Return
+    /usr/bin/python3 "$E2E_DIR/atspi.py" frame "Clavorin － $path" "$E2E_DEADLINE" >/dev/null ||
+        fail "no caption naming $path after Enter in the file dialog"
+}
+
 # wait_briefly SECONDS COMMAND...: up to SECONDS for COMMAND to succeed; false otherwise, for a step
 # that is tried again (a key that may have gone before its window could take it).
 wait_briefly() {
