@@ -9,8 +9,7 @@ program=${1:?usage: kwin.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xlib.sh"
 require kwin_wayland Xwayland
-ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
-    skip "Qt's Wayland plugin (qt6-wayland) is not installed"
+require_qt_wayland
 start_atspi
 
 # KWin's binary carries a file capability (to raise its own scheduling limits) that a container's

@@ -8,8 +8,7 @@ program=${1:?usage: mutter.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xlib.sh"
 require mutter
-ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
-    skip "Qt's Wayland plugin (qt6-wayland) is not installed"
+require_qt_wayland
 start_atspi
 
 text=$(printf 'abcdefghij%.0s' $(seq 100))

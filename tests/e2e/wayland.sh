@@ -10,8 +10,7 @@ program=${1:?usage: wayland.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xlib.sh"
 require weston weston-debug Xwayland xwininfo
-ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
-    skip "Qt's Wayland plugin (qt6-wayland) is not installed"
+require_qt_wayland
 start_atspi
 
 start_x 1280x800

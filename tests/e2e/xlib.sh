@@ -197,6 +197,12 @@ start_atspi() {
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
+# require_qt_wayland: skips the test (fails it under the test command) without Qt's Wayland plugin.
+require_qt_wayland() {
+    ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 ||
+        skip "Qt's Wayland plugin (qt6-wayland) is not installed"
+}
+
 # extents NAME: "X Y WIDTH HEIGHT" of the object a screen reader knows as NAME, once it is there.
 extents() {
     /usr/bin/python3 "$E2E_DIR/atspi.py" extents "$1" "$E2E_DEADLINE" || fail "no object called $1"
