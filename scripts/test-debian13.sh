@@ -21,6 +21,10 @@ if [ -z "$tree" ]; then
     tree=$(mktemp -d /var/tmp/clavorin-debian13-XXXXXX)
     keep=
 fi
+# The tree's root is the system's /: open to every user, as on a real machine (mktemp makes it
+# private, and then a test's program run as another user, sway as nobody, finds nothing at all).
+mkdir -p "$tree"
+chmod 755 "$tree"
 mounted=()
 cleanup() {
     local m i
