@@ -22,14 +22,16 @@ text=$(printf 'abcdefghij%.0s' $(seq 100))
 printf '%s\n' "$text" >"$E2E_TMP/text.txt"
 start_x 1280x800
 socket=clavorin-kwin
-# The child KWin starts tells the display number of KWin's XWayland.
-printf '#!/bin/sh\necho "$DISPLAY" >"$E2E_TMP/xwayland"\nexec sleep 100000\n' >"$E2E_TMP/kwin/child"
+# The child KWin starts (KWin ends when it does) tells the display number of KWin's XWayland, and
+# its own process, which KWin starts in a session of its own: it is ended with the test.
+printf '#!/bin/sh\necho $$ >"$E2E_TMP/kwin/child.pid"\necho "$DISPLAY" >"$E2E_TMP/xwayland"\nexec sleep 100000\n' >"$E2E_TMP/kwin/child"
 chmod +x "$E2E_TMP/kwin/child"
 background "$E2E_TMP/kwin/kwin_wayland" --x11-display "$DISPLAY" --width 1280 --height 800 --socket $socket \
     --xwayland --no-lockscreen "$E2E_TMP/kwin/child" >"$E2E_TMP/kwin.log" 2>&1
 wait_until "KWin to come up (its log: $E2E_TMP/kwin.log)" test -S "$XDG_RUNTIME_DIR/$socket"
 wait_until "KWin's XWayland" test -s "$E2E_TMP/xwayland"
 xwayland=$(cat "$E2E_TMP/xwayland")
+EXTRA_PIDS+=("$(cat "$E2E_TMP/kwin/child.pid")")
 
 frame() { /usr/bin/python3 "$E2E_DIR/atspi.py" frame "$1" "$E2E_DEADLINE" || fail "no window whose caption starts with $1"; }
 size_of() {
