@@ -38,7 +38,7 @@ test -f /usr/share/applications/org.clavorin.clavorin.desktop
 test -f /usr/share/icons/hicolor/scalable/apps/org.clavorin.clavorin.svg
 test -f /usr/share/clavorin/examples/english-lighthouse.txt
 # A display chosen free by Xvfb itself, so that two runs on one machine don't collide.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>/tmp/display >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>/tmp/display >/dev/null 2>&1 &
 for i in $(seq 600); do [ -s /tmp/display ] && break; sleep 0.1; done
 [ -s /tmp/display ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 /tmp/display)"

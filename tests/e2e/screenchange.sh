@@ -17,7 +17,7 @@ printf '%s\n' "$text" >"$E2E_TMP/text.txt"
 start_x 1600x1000
 # A screen that can change its size, inside the private X server.
 exec 5> >(cat >"$E2E_TMP/nested")
-Xephyr -displayfd 5 -screen 1366x768 -resizeable -nolisten tcp -ardelay 65000 >"$E2E_TMP/xephyr.log" 2>&1 &
+Xephyr -displayfd 5 -screen 1366x768 -resizeable -nolisten tcp -noreset -ardelay 65000 >"$E2E_TMP/xephyr.log" 2>&1 &
 EXTRA_PIDS+=($!)
 exec 5>&-
 wait_until "Xephyr to start: $(cat "$E2E_TMP/xephyr.log")" test -s "$E2E_TMP/nested"

@@ -93,7 +93,9 @@ start_x() {
         n=$((100 + RANDOM % 800))
         [ -e "/tmp/.X$n-lock" ] && continue
         # No auto-repeat: a key whose release comes late on a busy machine would otherwise type twice.
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -ardelay 65000 >"$E2E_TMP/xvfb.log" 2>&1 &
+        # No reset when the last client leaves: the check below is such a client, and a server
+        # resetting drops a client that connects meanwhile (the program could not connect).
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset -ardelay 65000 >"$E2E_TMP/xvfb.log" 2>&1 &
         XVFB_PID=$!
         export DISPLAY=":$n"
         # Started is not yet proven: a client must get through before anything runs on it, and the
