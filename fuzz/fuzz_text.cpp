@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto other = mode == PracticeText::Mode::English ? PracticeText::Mode::Chinese : PracticeText::Mode::English;
     check(TextFile::read(bytes, other, -1, piece).encoding == allRead.encoding,
           "the encoding depends on the bytes, not on the mode or the pieces");
-    check(englishOfGb18030(bytes, piece, TextDecoder::Wanted::SingleByte) ==
+    check(englishOfGb18030(bytes, piece, TextDecoder::Wanted::English) ==
               englishOfGb18030(bytes, bytes.size() + 1, TextDecoder::Wanted::All),
           "English skips only GB18030 characters it would drop");
     check(text == all.left(limit), "stopping early keeps the beginning of the whole text");

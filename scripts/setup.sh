@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config libcanberra-dev
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+    libicu-dev           # detecting a text's encoding, folding typographic characters (Qt uses ICU too)
     fonts-arphic-uming   # a Song face whose Latin is exactly half its Chinese width
     sound-theme-freedesktop libcanberra-pulse   # the error beep on a desktop with a sound server
     fcitx5-frontend-qt6  # Chinese input through fcitx5 (ibus support comes with Qt)
@@ -26,6 +27,8 @@ if [ "${1:-}" = "--test" ]; then
         rpm rpmlint                                # the package as RPM distributions read it
         fonts-dejavu-core fonts-noto-cjk fonts-wqy-zenhei fonts-wqy-microhei   # other line fonts
         clang clang-format                         # libFuzzer, and the format check
+        libuchardet-dev                            # the other encoding detector, beside ICU's, in bench/
+        fortunes-zh manpages-zh manpages-ja fortunes-de fortunes-es manpages-fr   # real text for the encoding corpus
     )
 fi
 

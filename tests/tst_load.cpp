@@ -33,6 +33,8 @@ private Q_SLOTS:
     void englishText();
     void chineseTextLongerThanTheGrid();
     void aStrayByteIsSkippedAndSaid();
+    void anotherEncodingIsSaid_data();
+    void anotherEncodingIsSaid();
     void anotherTextReplacesTheLines();
     void failedLoadChangesNothing_data();
     void failedLoadChangesNothing();
@@ -97,6 +99,47 @@ void TestLoad::aStrayByteIsSkippedAndSaid()
     // A clean file says nothing.
     QVERIFY(load(f, "actionChinese", writeFile(f.dir.path(), "clean.txt", poem)));
     QCOMPARE(f.services.messages.size(), 1);
+}
+
+void TestLoad::anotherEncodingIsSaid_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("note");  // empty: none
+
+    const QString traditional = QStringLiteral("繁體中文測試：這是一段用來測試編碼偵測的文字，內容包括常用的漢字與標點"
+                                               "符號。我們希望程式能夠正確地讀出這些字，而不是一堆亂碼。");
+    const QString simplified = QStringLiteral("春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。");
+    const QString latin = QStringLiteral("“Hello,” she said. It’s a café — naïve, isn’t it?");
+    QTest::newRow("Big5") << QByteArray("Big5") << traditional << QStringLiteral("按 Big5 编码读取。");
+    QTest::newRow("Windows-1252") << QByteArray("windows-1252") << latin
+                                  << QStringLiteral("按 Windows-1252 编码读取。");
+    QTest::newRow("UTF-16LE without a mark")
+        << QByteArray("UTF-16LE") << simplified + u'\n' << QStringLiteral("按 UTF-16LE 编码读取。");
+    QTest::newRow("GBK says nothing") << QByteArray("GBK") << simplified << QString();
+    QTest::newRow("UTF-8 says nothing") << QByteArray("UTF-8") << simplified << QString();
+}
+
+void TestLoad::anotherEncodingIsSaid()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QString, text);
+    QFETCH(QString, note);
+    WindowFixture f(QSize(1200, 400));
+    QStringEncoder encoder(codec.constData());
+    const QByteArray bytes = encoder.encode(text);
+    const bool chinese = !text.startsWith(u'“');
+    QVERIFY(load(f, chinese ? "actionChinese" : "actionEnglish", writeFile(f.dir.path(), "text.txt", bytes)));
+    // Read as its author wrote it: the text's first characters stand in the first line.
+    QVERIFY2(f.reference(0)->text().startsWith(chinese ? text.left(10) : QStringLiteral("\"Hello,\" she said.")),
+             qPrintable(f.reference(0)->text()));
+    if (note.isEmpty()) {
+        QVERIFY(f.services.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(f.services.messages.size(), 1);
+    QCOMPARE(f.services.messages[0].icon, WindowServices::Information);
+    QCOMPARE(f.services.messages[0].text, note);
 }
 
 void TestLoad::anotherTextReplacesTheLines()

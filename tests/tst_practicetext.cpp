@@ -84,7 +84,11 @@ void TestPracticeText::characterClasses_data()
     QTest::newRow("letter") << QChar(u'a') << 1 << QChar(u'a') << QChar();
     QTest::newRow("tab") << QChar(u'\t') << 1 << QChar(u'\t') << QChar();
     QTest::newRow("space") << QChar(u' ') << 1 << QChar(u' ') << QChar();
-    QTest::newRow("DEL") << QChar(0x7F) << 1 << QChar(0x7F) << QChar();
+    // No one can type a control character: they sat in empty cells and put the typist one behind.
+    QTest::newRow("DEL") << QChar(0x7F) << 1 << QChar() << QChar();
+    QTest::newRow("escape") << QChar(0x1B) << 1 << QChar() << QChar();
+    QTest::newRow("bell") << QChar(0x07) << 1 << QChar() << QChar();
+    QTest::newRow("form feed") << QChar(0x0C) << 1 << QChar() << QChar();
     QTest::newRow("NUL") << QChar(0) << 0 << QChar() << QChar();
     QTest::newRow("euro sign: a single byte in code page 936") << QChar(0x20AC) << 1 << QChar(0x20AC) << QChar();
     QTest::newRow("pinyin letter, two bytes in GBK") << QChar(0xE9) << 2 << QChar() << QChar(0xE9);
@@ -152,8 +156,33 @@ void TestPracticeText::load_data()
     QTest::newRow("en: euro sign of a GB18030 file kept") << hex("61 a2e3 62 8139ee39") << en << 20 << 5 << L({u"a€b"});
     QTest::newRow("en: no stray digits from GB18030 four-byte sequences")
         << hex("61 8139ee39 62 9439fc36 63") << en << 20 << 5 << L({u"abc"});
-    QTest::newRow("en: what GBK can't write, in UTF-8")
-        << QByteArray("a\u00a0b\u200bc\ufeffd\u2028e\u2029f") << en << 20 << 5 << L({u"abcdef"});
+    QTest::newRow("en: what GBK can't write, in UTF-8; a no-break space is a space")
+        << QByteArray("a\u00a0b\u200bc\ufeffd\u2028e\u2029f") << en << 20 << 5 << L({u"a bcdef"});
+    QTest::newRow("en: typographic punctuation and accents folded to what a typist types")
+        << QByteArray("“Don’t stop”—she said… It’s 5\u202Fkm – naïve café.") << en << 60 << 5
+        << L({u"\"Don't stop\"-she said... It's 5 km - naive cafe."});
+    QTest::newRow("en: Latin letters of other languages") << QByteArray("Æsop’s Œuvre, Straße, Łódź, Ørsted") << en
+                                                          << 60 << 5 << L({u"AEsop's OEuvre, Strasse, Lodz, Orsted"});
+    QTest::newRow("en: curly quotes of a GBK file")
+        << hex("a1b0 4869 a1b1 a1a1 a1ae 61") << en << 20 << 5 << L({u"\"Hi\" 'a"});
+    QTest::newRow("en: Chinese punctuation is not folded")
+        << QByteArray("中文，中文。「引」") << en << 20 << 5 << QStringList();
+    QTest::newRow("en: fullwidth letters are not folded") << QByteArray("ＡＢＣ") << en << 20 << 5 << QStringList();
+    QTest::newRow("en: form feed and vertical tab end a line")
+        << QByteArray("page one\fpage two\vend") << en << 40 << 5 << L({u"page one page two end"});
+    QTest::newRow("en: a page break of an RFC")
+        << QByteArray("end.\r\n\f\r\nRFC") << en << 40 << 5 << L({u"end.   RFC"});
+    QTest::newRow("en: backspace takes back the character before it (overstrike)")
+        << QByteArray("N\bNA\bAM\bME\bE _\bb_\bo_\bl_\bd") << en << 40 << 5 << L({u"NAME bold"});
+    QTest::newRow("en: backspace after a character English drops")
+        << QByteArray("a中\bb") << en << 40 << 5 << L({u"ab"});
+    QTest::newRow("en: backspace at the start of a line takes nothing")
+        << QByteArray("ab\n\bcd") << en << 40 << 5 << L({u"ab cd"});
+    QTest::newRow("en: other control characters dropped") << QByteArray("a\x07"
+                                                                        "b\x1b[1mc\x7f\x01"
+                                                                        "d\u0085e")
+                                                          << en << 40 << 5 << L({u"ab[1mcde"});
+    QTest::newRow("en: tab kept") << QByteArray("a\tb") << en << 40 << 5 << L({u"a\tb"});
     QTest::newRow("en: longer than the grid") << QByteArray("abcdefghij") << en << 3 << 2 << L({u"abc", u"def"});
     QTest::newRow("en: Chinese only") << QByteArray("中文\n") << en << 20 << 5 << QStringList();
     QTest::newRow("en: spaces only") << QByteArray("   \n  \n") << en << 20 << 5 << QStringList();
@@ -189,6 +218,11 @@ void TestPracticeText::load_data()
         << QByteArray("中\u2028文\u2029字") << zh << 20 << 5 << L({u"中文字"});
     QTest::newRow("zh: Hangul and signs GBK lacks dropped, its symbols kept")
         << QByteArray("中한☺文★") << zh << 20 << 5 << L({u"中文★"});
+    QTest::newRow("zh: control characters dropped, a form feed runs the lines together")
+        << QByteArray("中\f文\x07字\x1b\x7f") << zh << 20 << 5 << L({u"中文字"});
+    QTest::newRow("zh: overstruck Chinese") << QByteArray("中\b中文") << zh << 20 << 5 << L({u"中文"});
+    QTest::newRow("zh: typographic punctuation unchanged")
+        << QByteArray("“中文”——…") << zh << 20 << 5 << L({u"“中文”——…"});
     QTest::newRow("zh: GB18030 four-byte sequences dropped, the rest kept")
         << hex("d6d0 8139ee39 cec4 9439fc36 d7d6 a2e3") << zh << 20 << 5 << L({u"中文字"});
 }
@@ -217,33 +251,94 @@ void TestPracticeText::encodingJudgedFromTheText_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<TextDecoder::Encoding>("encoding");
-    QTest::addColumn<qint64>("skipped");   // bytes dropped, when the whole file is read
-    QTest::addColumn<QString>("chinese");  // the start of the Chinese practice text
+    QTest::addColumn<qint64>("skipped");  // bytes dropped, when the whole file is read
+    QTest::addColumn<QString>("text");    // the decoded text, less what decodes to nothing
 
     const QString poem = QStringLiteral("春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。");
+    const QString traditional = QStringLiteral("繁體中文測試：這是一段用來測試編碼偵測的文字，內容包括常用的漢字與標點"
+                                               "符號。我們希望程式能夠正確地讀出這些字，而不是一堆亂碼。");
+    const QString japanese = QStringLiteral("日本語のテキストです。これは文字コードの判定を試すための文章で、ひらがなと"
+                                            "カタカナと漢字が混ざっています。正しく読めるでしょうか。");
+    const QString korean = QStringLiteral("한국어 문장입니다. 이 글은 인코딩 판별을 시험하기 위한 것으로, 한글과 "
+                                          "띄어쓰기가 들어 있습니다. 잘 읽히기를 바랍니다.");
+    const QString latin = QStringLiteral("“Hello,” she said. It’s a café — naïve, isn’t it? Fiancée… Größe.\r\n");
+    const auto in = [](const char* codec, const QString& text) {
+        QStringEncoder encoder(codec);
+        return QByteArray(encoder.encode(text));
+    };
     const QByteArray utf8 = poem.toUtf8();
-    QStringEncoder gbk("GBK");
-    const QByteArray inGbk = gbk.encode(poem);
-    const auto asUtf8 = TextDecoder::Encoding::Utf8;
-    const auto asGb18030 = TextDecoder::Encoding::Gb18030;
+    using E = TextDecoder::Encoding;
+    const qint64 none = 0;
 
     const QByteArray stray("\xff");
     const QByteArray english = QByteArray("The poem:\n").repeated(1000);
-    QTest::newRow("UTF-8, a stray byte early") << utf8.left(3) + stray + utf8.mid(3) << asUtf8 << qint64(1) << poem;
-    QTest::newRow("UTF-8, a stray byte late") << utf8 + stray << asUtf8 << qint64(1) << poem;
+    QTest::newRow("UTF-8, a stray byte early") << utf8.left(3) + stray + utf8.mid(3) << E::Utf8 << qint64(1) << poem;
+    QTest::newRow("UTF-8, a stray byte late") << utf8 + stray << E::Utf8 << qint64(1) << poem;
     QTest::newRow("UTF-8, stray bytes where two files were joined")
-        << utf8 + QByteArray::fromHex("80800a") + utf8 << asUtf8 << qint64(2) << poem;
+        << utf8 + QByteArray::fromHex("80800a") + utf8 << E::Utf8 << qint64(2) << poem + u'\n' + poem;
     QTest::newRow("UTF-8, cut in the middle of a character")
-        << utf8 + utf8.left(4) << asUtf8 << qint64(1) << poem + poem.left(1);
+        << utf8 + utf8.left(4) << E::Utf8 << qint64(1) << poem + poem.left(1);
+    QTest::newRow("UTF-8, a sequence broken by the next lead byte is two stray bytes")
+        << utf8 + utf8.left(2) + utf8 << E::Utf8 << qint64(2) << poem + poem;
     QTest::newRow("UTF-8 larger than the screen holds, a stray byte at its end")
-        << utf8.repeated(5000) + stray << asUtf8 << qint64(1) << poem;
-    QTest::newRow("UTF-8, English text first") << english + utf8 + stray << asUtf8 << qint64(1) << poem;
-    QTest::newRow("GBK") << inGbk << asGb18030 << qint64(0) << poem;
-    QTest::newRow("GBK after English text") << english + inGbk << asGb18030 << qint64(0) << poem;
-    QTest::newRow("GBK larger than the screen holds") << inGbk.repeated(5000) << asGb18030 << qint64(0) << poem;
+        << utf8.repeated(5000) + stray << E::Utf8 << qint64(1) << poem.repeated(5000);
+    QTest::newRow("UTF-8, English text first")
+        << english + utf8 + stray << E::Utf8 << qint64(1) << QString::fromLatin1(english) + poem;
+    QTest::newRow("UTF-8, mostly ASCII, one Latin-1 byte among two characters")
+        << QByteArray("It’s a cafe… Fianc\xE9"
+                      "e smiled.")
+        << E::Utf8 << qint64(1) << QStringLiteral("It’s a cafe… Fiance smiled.");
+    QTest::newRow("UTF-8, one character and one Latin-1 byte")
+        << QByteArray("It’s Fianc\xE9"
+                      "e.")
+        << E::Utf8 << qint64(1) << QStringLiteral("It’s Fiance.");
+    QTest::newRow("UTF-8, a long English text with one Latin-1 byte and one character")
+        << QByteArray("The quick brown fox. ").repeated(5000) + "Fianc\xE9"
+                                                                "e’s"
+        << E::Utf8 << qint64(1)
+        << QString::fromLatin1(QByteArray("The quick brown fox. ").repeated(5000)) + QStringLiteral("Fiance’s");
+
+    QTest::newRow("GBK") << in("GBK", poem) << E::Gb18030 << none << poem;
+    QTest::newRow("GBK after English text")
+        << english + in("GBK", poem) << E::Gb18030 << none << QString::fromLatin1(english) + poem;
+    QTest::newRow("GBK larger than the screen holds")
+        << in("GBK", poem).repeated(5000) << E::Gb18030 << none << poem.repeated(5000);
     // D6 A0 is a GBK character and valid UTF-8 too (U+05A0): one valid sequence proves nothing.
     QTest::newRow("GBK, a pair that is valid UTF-8 by chance")
-        << QByteArray::fromHex("d6a0") + inGbk << asGb18030 << qint64(0) << QString();
+        << QByteArray::fromHex("d6a0") + in("GBK", poem) << E::Gb18030 << none << QChar(0x8B45) + poem;
+    QTest::newRow("GBK, traditional characters") << in("GBK", traditional) << E::Gb18030 << none << traditional;
+    QTest::newRow("GBK, six characters") << in("GBK", poem.left(6)) << E::Gb18030 << none << poem.left(6);
+    QTest::newRow("GBK, three characters two of which are valid UTF-8")
+        << in("GBK", QStringLiteral("目錄：")) << E::Gb18030 << none << QStringLiteral("目錄：");
+    QTest::newRow("GBK, an English text with one Chinese word")
+        << in("GBK", QStringLiteral("We met in 北京 last spring.")) << E::Gb18030 << none
+        << QStringLiteral("We met in 北京 last spring.");
+    QTest::newRow("GBK, one character among English")
+        << in("GBK", QStringLiteral("定 Cont")) << E::Gb18030 << none << QStringLiteral("定 Cont");
+
+    QTest::newRow("Big5") << in("Big5", traditional) << E::Big5 << none << traditional;
+    QTest::newRow("Shift-JIS") << in("Shift_JIS", japanese) << E::ShiftJis << none << japanese;
+    QTest::newRow("EUC-JP") << in("EUC-JP", japanese) << E::EucJp << none << japanese;
+    QTest::newRow("EUC-KR") << in("EUC-KR", korean) << E::EucKr << none << korean;
+    QTest::newRow("Windows-1252") << in("windows-1252", latin) << E::Windows1252 << none << latin;
+    QTest::newRow("Windows-1252, one accented letter in a long English text")
+        << english + "Fianc\xE9"
+                     "e smiled."
+        << E::Windows1252 << none << QString::fromLatin1(english) + QStringLiteral("Fiancée smiled.");
+
+    QTest::newRow("UTF-16LE without a mark") << in("UTF-16LE", poem + QStringLiteral("\r\n") + poem) << E::Utf16LE
+                                             << none << poem + QStringLiteral("\r\n") + poem;
+    QTest::newRow("UTF-16BE without a mark")
+        << in("UTF-16BE", japanese + u'\n') << E::Utf16BE << none << japanese + u'\n';
+    QTest::newRow("UTF-16LE without a mark, English") << in("UTF-16LE", latin) << E::Utf16LE << none << latin;
+    QTest::newRow("UTF-32LE without a mark") << in("UTF-32LE", poem) << E::Utf32LE << none << poem;
+    QTest::newRow("UTF-32BE without a mark") << in("UTF-32BE", korean) << E::Utf32BE << none << korean;
+    QTest::newRow("UTF-32BE with its mark")
+        << hex("0000feff") + in("UTF-32BE", QStringLiteral("中文")) << E::Utf32BE << none << QStringLiteral("中文");
+    QTest::newRow("UTF-32LE with its mark")
+        << hex("fffe0000") + in("UTF-32LE", QStringLiteral("中文")) << E::Utf32LE << none << QStringLiteral("中文");
+    QTest::newRow("a NUL byte in an ASCII text is no UTF-16")
+        << QByteArray("ab\0cd", 5) << E::Utf8 << none << QStringLiteral("abcd");
 }
 
 void TestPracticeText::encodingJudgedFromTheText()
@@ -251,7 +346,12 @@ void TestPracticeText::encodingJudgedFromTheText()
     QFETCH(QByteArray, bytes);
     QFETCH(TextDecoder::Encoding, encoding);
     QFETCH(qint64, skipped);
-    QFETCH(QString, chinese);
+    QFETCH(QString, text);
+    const auto valid = [](QString s) {
+        s.removeIf([](QChar c) { return c.isNull() || c == QChar::ReplacementCharacter; });
+        return s;
+    };
+    QCOMPARE(valid(decodeInPieces(bytes, 4096)), text);
     // The same bytes are read the same way in both modes, whatever the pieces and however much of
     // them is read.
     for (const Mode mode : {Mode::English, Mode::Chinese}) {
@@ -261,9 +361,7 @@ void TestPracticeText::encodingJudgedFromTheText()
             QCOMPARE(whole.skippedBytes, skipped);
             const TextFile::Read part = TextFile::read(bytes, mode, 60, piece);
             QCOMPARE(part.text, whole.text.left(60));
-            if (mode == Mode::Chinese)
-                QVERIFY2(whole.text.startsWith(chinese), qPrintable(whole.text.left(30)));
-            else
+            if (mode == Mode::English)
                 QVERIFY2(!whole.text.contains(QChar(u'€')), "English mode shows € for bytes of another encoding");
         }
     }
@@ -372,14 +470,13 @@ void TestPracticeText::englishSkipsOnlyWhatItDrops()
             bytes[j] = alphabet[rest % 11];
         const QString all = english(bytes, bytes.size(), TextDecoder::Wanted::All);
         for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(3), bytes.size()}) {
-            if (english(bytes, piece, TextDecoder::Wanted::SingleByte) != all)
+            if (english(bytes, piece, TextDecoder::Wanted::English) != all)
                 QFAIL(
                     qPrintable(QString::fromLatin1(bytes.toHex(' ')) + QStringLiteral(" in pieces of %1").arg(piece)));
         }
     }
     // The euro sign in both its forms, and ASCII among Chinese (line breaks are not characters).
-    QCOMPARE(english(hex("80 41 a2e3 0a d6d0 31 cec4 41"), 2, TextDecoder::Wanted::SingleByte),
-             QStringLiteral("€A€1A"));
+    QCOMPARE(english(hex("80 41 a2e3 0a d6d0 31 cec4 41"), 2, TextDecoder::Wanted::English), QStringLiteral("€A€1A"));
 }
 
 void TestPracticeText::stopsReadingOnceTheGridIsFull()

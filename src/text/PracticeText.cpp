@@ -1,8 +1,11 @@
 #include "text/PracticeText.h"
 
+#include "text/AsciiFolding.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -61,10 +64,15 @@ const WidthTable& widthTable()
     return widths;
 }
 
+bool isControl(char16_t u)
+{
+    return (u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F);
+}
+
 // What filter() says, with the table at hand: a file's characters go through here one by one.
 QChar keep(const WidthTable& widths, Mode mode, QChar c)
 {
-    if (widths[c.unicode()] != static_cast<int>(mode))
+    if (widths[c.unicode()] != static_cast<int>(mode) || isControl(c.unicode()))
         return {};
     return mode == Mode::Chinese && c.unicode() == 0x3000 ? QChar(0xFF0C) : c;
 }
@@ -81,6 +89,18 @@ QChar filter(Mode mode, QChar c)
     return keep(widthTable(), mode, c);
 }
 
+bool keptInEnglish(QChar c)
+{
+    if (!filter(Mode::English, c).isNull())
+        return true;
+    if (c.unicode() < 0x80)
+        return false;
+    static AsciiFolding folding;
+    const QString folded = folding.fold(c);
+    return folded != QString(c) &&
+           std::any_of(folded.cbegin(), folded.cend(), [](QChar f) { return !filter(Mode::English, f).isNull(); });
+}
+
 int charactersPerLine(int columns, Mode mode)
 {
     return columns / static_cast<int>(mode);
@@ -92,7 +112,11 @@ Collector::Collector(Mode mode, qsizetype limit)
 {
     if (limit >= 0)
         m_text.reserve(limit);
+    if (mode == Mode::English)
+        m_folding = std::make_unique<AsciiFolding>();
 }
+
+Collector::~Collector() = default;
 
 void Collector::append(QChar c)
 {
@@ -110,19 +134,40 @@ void Collector::append(QChar c)
 
 void Collector::addCharacters(QStringView characters)
 {
-    const WidthTable& widths = widthTable();
     for (const QChar c : characters) {
-        const QChar kept = keep(widths, m_mode, c);
-        if (kept.isNull())
-            continue;
         if (m_full)
             return;
-        append(kept);
+        if (c == QLatin1Char('\b')) {
+            m_held = QChar();
+            continue;
+        }
+        if (!m_held.isNull())
+            keep(m_held);
+        m_held = c;
     }
+}
+
+void Collector::keep(QChar c)
+{
+    const WidthTable& widths = widthTable();
+    if (m_folding && c.unicode() >= 0x80 && widths[c.unicode()] != 1) {
+        for (const QChar f : m_folding->fold(c)) {
+            const QChar kept = ::PracticeText::keep(widths, m_mode, f);
+            if (!kept.isNull() && !m_full)
+                append(kept);
+        }
+        return;
+    }
+    const QChar kept = ::PracticeText::keep(widths, m_mode, c);
+    if (!kept.isNull())
+        append(kept);
 }
 
 void Collector::endLine()
 {
+    if (!m_held.isNull() && !m_full)
+        keep(m_held);
+    m_held = QChar();
     // In English one space stands for each line break of the file; Chinese runs lines together.
     if (m_mode == Mode::English && !m_full)
         append(space);
@@ -130,6 +175,9 @@ void Collector::endLine()
 
 QString Collector::finish()
 {
+    if (!m_held.isNull() && !m_full)
+        keep(m_held);
+    m_held = QChar();
     if (!m_full) {
         qsizetype end = m_text.size();
         while (end > 0 && m_text.at(end - 1) == space)

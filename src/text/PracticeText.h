@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
+
+class AsciiFolding;
+
 // Turning the lines of a file into the practice text of a mode, and dealing it into lines.
 namespace PracticeText {
 
@@ -20,20 +24,31 @@ enum class Mode {
 int characterWidth(QChar c);
 
 // What a mode makes of a character: the character itself, its stand-in (the ideographic space
-// becomes a fullwidth comma in Chinese), or a null QChar when the mode drops it.
+// becomes a fullwidth comma in Chinese), or a null QChar when the mode drops it. Control
+// characters are dropped in both modes (no one can type them), the tab excepted.
 QChar filter(Mode mode, QChar c);
+
+// Whether English keeps anything of a character: it is one GBK writes in one byte, or one that
+// folds to such characters (a curly quote, an accented letter).
+bool keptInEnglish(QChar c);
 
 // Characters to a reference line: the line's single-byte columns divided by the mode's width.
 int charactersPerLine(int columns, Mode mode);
 
 // Collects the filtered text of a file line by line, already trimmed of spaces at both ends,
 // keeping at most `limit` characters: what can reach the screen. full() says when reading on can
-// no longer change the result.
+// no longer change the result. In English, typographic characters are folded to the ASCII a
+// typist types (AsciiFolding).
 class Collector {
 public:
     Collector(Mode mode, qsizetype limit);
+    ~Collector();
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
 
-    // Characters of the current file line; line breaks are not passed here.
+    // Characters of the current file line; line breaks are not passed here. A backspace takes
+    // back the character before it, as a terminal shows overstruck text (a manual page saved
+    // with its bold and underline: N backspace N).
     void addCharacters(QStringView characters);
     // The current file line has ended.
     void endLine();
@@ -42,12 +57,15 @@ public:
     QString finish();
 
 private:
+    void keep(QChar c);
     void append(QChar c);
 
     Mode m_mode;
     qsizetype m_limit;
     QString m_text;
     bool m_full = false;
+    QChar m_held;  // the line's last character, kept back until no backspace can take it back
+    std::unique_ptr<AsciiFolding> m_folding;
 };
 
 // Reference lines of `width` characters each, each trimmed of spaces at both ends, at most

@@ -59,21 +59,22 @@ private:
 }  // namespace
 
 TextReader::TextReader(PracticeText::Mode mode, qsizetype limit, TextDecoder::Encoding force)
-    : m_decoder(force, mode == PracticeText::Mode::English ? TextDecoder::Wanted::SingleByte : TextDecoder::Wanted::All)
+    : m_decoder(force, mode == PracticeText::Mode::English ? TextDecoder::Wanted::English : TextDecoder::Wanted::All)
     , m_collector(mode, limit)
 {
 }
 
 TextReader::~TextReader() = default;
 
-// A file line ends at CR, LF or CR LF; a last line without a break is still a line, but a break
-// at the very end starts none.
+// A file line ends at CR, LF or CR LF, and at a form feed or vertical tab (a page break, as
+// between the pages of an RFC); a last line without a break is still a line, but a break at the
+// very end starts none.
 void TextReader::split(QStringView text)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c != u'\r' && c != u'\n')
+        if (c != u'\r' && c != u'\n' && c != u'\f' && c != u'\v')
             continue;
         const bool secondHalfOfCrLf = c == u'\n' && m_afterCr && i == start;
         if (i > start)

@@ -413,9 +413,13 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     m_grid->showText(PracticeText::deal(loaded.text, width, m_grid->capacity()));
     m_placement->holdSize();
     setPhase(RunPhase::Ready);
-    // Said, not silently mended: the file itself has a fault the user may want to know of.
+    // Said, not silently mended: the file itself has a fault the user may want to know of, or was
+    // read in an encoding that may be the reason for odd characters.
     if (loaded.skippedBytes > 0)
         m_services.message(this,
                            QStringLiteral("这个 UTF-8 文件中有 %1 个字节不成字符，已跳过。").arg(loaded.skippedBytes),
+                           WindowServices::Information);
+    else if (loaded.encoding != Encoding::Utf8 && loaded.encoding != Encoding::Gb18030)
+        m_services.message(this, QStringLiteral("按 %1 编码读取。").arg(displayName(loaded.encoding)),
                            WindowServices::Information);
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "text/Encoding.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+
+// Decodes a file of a known encoding, fed in pieces. Bytes that decode to nothing valid come out as
+// U+0000 (or as the codec's substitute), which no practice text keeps.
+class StreamDecoder {
+public:
+    enum class Wanted {
+        All,
+        // Only the characters English keeps: GB18030 text is then only decoded where it can
+        // hold one, and the other characters are left out.
+        English,
+    };
+
+    StreamDecoder() = default;
+    StreamDecoder(Encoding encoding, Wanted wanted);
+
+    Encoding encoding() const { return m_encoding; }
+    // Appends the text of the next bytes to `out`, as far as whole characters go; the rest waits.
+    void decode(QByteArrayView bytes, QString& out);
+    // End of file: appends what was kept back to `out`; an unfinished character is dropped.
+    void finish(QString& out);
+    // Bytes of a UTF-8 text that were no part of a character, and were dropped.
+    qint64 skippedBytes() const { return m_skippedBytes; }
+
+private:
+    void decodeWhole(QByteArrayView bytes, QString& out);
+    void decodeToText(QByteArrayView chunk, QString& out);
+
+    Encoding m_encoding = Encoding::Unknown;
+    Wanted m_wanted = Wanted::All;
+    QStringDecoder m_codec;
+    QByteArray m_pending;  // an unfinished character, for the encodings fed whole characters
+    QByteArray m_joined;   // the pending bytes and the next piece, kept from piece to piece
+    QByteArray m_bytes;    // a piece as the codec is given it, where it differs from the file's
+    qint64 m_skippedBytes = 0;
+};
