@@ -108,6 +108,7 @@ void TestChecker::edits_data()
     const L two{"abc", "def"};
     QTest::newRow("right and wrong, one beep each wrong")
         << two << true << L{"+a", "+x", "+c"} << L{"axc", ""} << L{"grg", ""} << 1 << 1 << 0;
+    QTest::newRow("case counts") << two << true << L{"+A", "+B"} << L{"AB", ""} << L{"rr", ""} << 2 << 0 << 0;
     QTest::newRow("a phrase at once, two wrong")
         << two << true << L{"+xbz"} << L{"xbz", ""} << L{"rgr", ""} << 2 << 1 << 0;
     QTest::newRow("Backspace, and the place checked anew")
@@ -124,6 +125,15 @@ void TestChecker::edits_data()
         << L{"ab", "", "cd"} << true << L{"*abc"} << L{"ab", "", "c"} << L{"gg", "", "g"} << 0 << 2 << 0;
     QTest::newRow("a commit past the last line ends the run, the rest dropped")
         << L{"ab"} << true << L{"*abcd"} << L{"ab"} << L{"gg"} << 0 << 0 << 1;
+    // An emoji is two code units: where one cell is left it doesn't fit, and is not split.
+    QTest::newRow("an emoji typed into the last cell is not taken")
+        << two << true << L{"+ab", "+😀"} << L{"ab", ""} << L{"gg", ""} << 0 << 0 << 0;
+    QTest::newRow("an emoji pasted across the end is left out whole")
+        << two << true << L{"+ab😀c"} << L{"ab", ""} << L{"gg", ""} << 0 << 0 << 0;
+    QTest::newRow("a phrase whose emoji straddles the end goes no further")
+        << two << true << L{"+a", "*b😀d"} << L{"ab", ""} << L{"gg", ""} << 0 << 0 << 0;
+    QTest::newRow("an emoji where two cells are left fills them, wrong")
+        << two << true << L{"+a", "+😀"} << L{"a😀", ""} << L{"grr", ""} << 2 << 1 << 0;
     QTest::newRow("a paste past the end is only cut")
         << two << true << L{"+abcde"} << L{"abc", ""} << L{"ggg", ""} << 0 << 1 << 0;
     QTest::newRow("outside a run a commit is only cut")

@@ -71,6 +71,9 @@ bool isMostlyUtf8(QByteArrayView stretch)
     const Utf8Count count = countUtf8(stretch);
     if (count.validSequences == 0)
         return false;
+    // Valid UTF-8 decides.
+    if (count.strayBytes == 0)
+        return true;
     // Many valid sequences to each stray byte: a joined or cut file. Three characters of GBK can
     // be two valid sequences and a stray byte (目錄：), so a few are not enough.
     if (count.validSequences >= std::max<qsizetype>(4, 2 * count.strayBytes))

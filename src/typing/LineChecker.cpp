@@ -51,13 +51,17 @@ void LineChecker::typingChanged(int i)
     const QString typed = m_lines.typedText(i);
     const int r = int(reference.size());
     if (typed.size() > r) {
+        // A character is never split: one of two code units (an emoji) that would straddle the
+        // end is left out whole, with whatever follows it, and the line keeps its last cell.
+        const bool splitsPair = r > 0 && typed.at(r - 1).isHighSurrogate() && typed.at(r).isLowSurrogate();
+        const int kept = splitsPair ? r - 1 : r;
         // A phrase committed across the end of the line is typing that goes on: what doesn't fit
         // is typed into the line that takes the input next (after the last line, the run is over
         // and it is dropped). A paste is not typing, and is only cut.
-        const QString rest = m_lines.isInputMethodCommit() ? typed.mid(r) : QString();
+        const QString rest = m_lines.isInputMethodCommit() && !splitsPair ? typed.mid(r) : QString();
         // The cut is a change of its own, handled in full (checked, and passed on if complete)
         // before the write returns; checking again here would beep twice for the same character.
-        m_lines.cutTyped(i, r);
+        m_lines.cutTyped(i, kept);
         const int next = firstUnfinished(i + 1);
         if (!rest.isEmpty() && m_run.isRunning() && next < m_lines.pairsInPlay())
             m_lines.typeAtEnd(next, rest);
