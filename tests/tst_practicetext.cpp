@@ -310,6 +310,8 @@ void TestPracticeText::encodingJudgedFromTheText_data()
     QTest::newRow("GBK, six characters") << in("GBK", poem.left(6)) << E::Gb18030 << none << poem.left(6);
     QTest::newRow("GBK, three characters two of which are valid UTF-8")
         << in("GBK", QStringLiteral("目錄：")) << E::Gb18030 << none << QStringLiteral("目錄：");
+    QTest::newRow("GBK, six characters five of which are valid UTF-8")
+        << in("GBK", QStringLiteral("台扫得干干净")) << E::Gb18030 << none << QStringLiteral("台扫得干干净");
     QTest::newRow("GBK, an English text with one Chinese word")
         << in("GBK", QStringLiteral("We met in 北京 last spring.")) << E::Gb18030 << none
         << QStringLiteral("We met in 北京 last spring.");
