@@ -1,14 +1,19 @@
 // Load time and peak memory of practice files of 1 MB, 100 MB and 1 GB, with usable text at the
-// start and with none, for a full 1920 x 1080 grid (29 lines of 261 columns).
+// start and with none, for a full 1920 x 1080 grid (29 lines of 261 columns); and what deciding
+// the encoding costs a 100 KiB text of each kind: reading it as it is, against reading it with its
+// encoding given.
+//   bench_load [FOLDER] [--decision-only]
 
 #include "ProcessStatus.h"
 #include "text/TextFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,10 +43,69 @@ double iconvMs(const QString& path, const char* from)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The median time of reading `bytes` whole in `mode`, in microseconds.
+double medianReadUs(const QByteArray& bytes, PracticeText::Mode mode, TextDecoder::Encoding force)
+{
+    QList<double> times;
+    for (int round = 0; round < 41; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        TextFile::TextReader reader(mode, -1, force);
+        for (qsizetype i = 0; i < bytes.size(); i += TextFile::chunkSize)
+            reader.feed(QByteArrayView(bytes).sliced(i, std::min(TextFile::chunkSize, bytes.size() - i)));
+        reader.finish();
+        const QString text = reader.text();
+        times.append(timer.nsecsElapsed() / 1e3);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+void decisionCost()
+{
+    const QString traditional = QStringLiteral("繁體中文測試：這是一段用來測試編碼偵測的文字，內容包括常用的漢字與標點"
+                                               "符號。我們希望程式能夠正確地讀出這些字，而不是一堆亂碼。\n");
+    const QString simplified = QStringLiteral("敏捷的棕色狐狸跳过了那只懒狗。春眠不觉晓，处处闻啼鸟。\n");
+    const QString latin = QStringLiteral("“Hello,” she said. It’s a café — naïve, isn’t it? The quick brown fox.\n");
+    struct Kind {
+        const char* what;
+        const char* codec;
+        QString text;
+        PracticeText::Mode mode;
+        TextDecoder::Encoding encoding;
+    };
+    const Kind kinds[] = {
+        {"GBK", "GBK", simplified, PracticeText::Mode::Chinese, TextDecoder::Encoding::Gb18030},
+        {"UTF-8", "UTF-8", simplified, PracticeText::Mode::Chinese, TextDecoder::Encoding::Utf8},
+        {"Big5", "Big5", traditional, PracticeText::Mode::Chinese, TextDecoder::Encoding::Big5},
+        {"Windows-1252", "windows-1252", latin, PracticeText::Mode::English, TextDecoder::Encoding::Windows1252},
+        {"UTF-16LE, no mark", "UTF-16LE", simplified, PracticeText::Mode::Chinese, TextDecoder::Encoding::Utf16LE},
+    };
+    std::printf("\n%-20s %12s %12s %12s   %s\n", "100 KiB text", "decided us", "given us", "decision us",
+                "goal: decision at most 1000 us");
+    for (const Kind& kind : kinds) {
+        QStringEncoder encoder(kind.codec);
+        const QByteArray line = encoder.encode(kind.text);
+        const QByteArray bytes = line.repeated((100 << 10) / line.size());
+        // Alternating, so that both see the same machine.
+        double decided = 0;
+        double given = 0;
+        for (int round = 0; round < 3; ++round) {
+            decided += medianReadUs(bytes, kind.mode, TextDecoder::Encoding::Unknown);
+            given += medianReadUs(bytes, kind.mode, kind.encoding);
+        }
+        std::printf("%-20s %12.1f %12.1f %12.1f\n", kind.what, decided / 3, given / 3, (decided - given) / 3);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc > 2 && QByteArray(argv[2]) == "--decision-only") {
+        decisionCost();
+        return 0;
+    }
     const QString dirArg = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir dir(dirArg.isEmpty() ? QDir::tempPath() + QStringLiteral("/clavorin-bench-XXXXXX") : dirArg);
     if (!dir.isValid()) {
@@ -94,5 +158,6 @@ int main(int argc, char* argv[])
             QFile::remove(path);
         }
     }
+    decisionCost();
     return 0;
 }
