@@ -10,8 +10,11 @@
 // are (English drops them).
 class AsciiFolding {
 public:
-    // The character folded, or the character itself where there is nothing to fold. Each
-    // character is folded alone, so the result doesn't depend on where a file's pieces end.
+    // Whether the character is one that may fold (a Latin letter, a space, Western punctuation);
+    // what it folds to may still be nothing English keeps.
+    static bool folds(QChar c);
+    // The character folded, or the character itself where it doesn't fold. Each character is
+    // folded alone, so the result doesn't depend on where a file's pieces end.
     QString fold(QChar c);
 
 private:

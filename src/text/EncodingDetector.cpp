@@ -102,8 +102,11 @@ int readingScore(QByteArrayView bytes, Encoding encoding, int confidence)
     return confidence - int(100 * readingFaults(bytes, encoding) / std::max<qsizetype>(1, nonAscii));
 }
 
-Encoding legacyEncoding(QByteArrayView stretch, EncodingDetector detector)
+Encoding legacyEncoding(QByteArrayView judged, EncodingDetector detector)
 {
+    // The stretch may be 64 KiB of mostly ASCII; its first 16 KiB tell as much, at a quarter of
+    // the cost.
+    const QByteArrayView stretch = judged.first(std::min<qsizetype>(judged.size(), 16 << 10));
     const QList<DetectorVerdict> verdicts = detector(stretch);
     const auto gb = std::find_if(verdicts.cbegin(), verdicts.cend(),
                                  [](const DetectorVerdict& v) { return v.encoding == Encoding::Gb18030; });

@@ -37,5 +37,6 @@ constexpr int singleByteConfidenceNeeded = 40;
 constexpr int multiByteConfidenceNeeded = 60;
 constexpr int scoreMarginNeeded = 10;
 
-// The encoding of `stretch` (from the first non-ASCII byte of the file on).
-Encoding legacyEncoding(QByteArrayView stretch, EncodingDetector detector = icuDetector);
+// The encoding of the judged stretch of a file (from its first non-ASCII byte on), told from its
+// first 16 KiB.
+Encoding legacyEncoding(QByteArrayView judged, EncodingDetector detector = icuDetector);

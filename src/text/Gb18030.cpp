@@ -45,7 +45,7 @@ bool beginsCharacter(QByteArrayView bytes, qsizetype p)
     return i == p;
 }
 
-// The sequences of more than one byte that the codec reads as a character English keeps (the
+// The sequences of more than one byte that the codec reads as a character English may keep (the
 // euro sign's A2 E3, curly quotes, accented letters): asked of the codec, character by character.
 // Pairs are looked up by their two bytes, being met at nearly every character of Chinese text.
 struct EnglishSequences {
@@ -68,7 +68,7 @@ EnglishSequences englishSequences()
         return sequences;
     for (char32_t u = 0x80; u < 0x10000; ++u) {
         const QChar c{char16_t(u)};
-        if (c.isSurrogate() || !PracticeText::keptInEnglish(c))
+        if (c.isSurrogate() || !PracticeText::mayBeKeptInEnglish(c))
             continue;
         const QByteArray bytes = encoder.encode(QStringView(&c, 1));
         if (bytes.size() == 2)

@@ -24,6 +24,6 @@ QByteArrayView withEuroSigns(QByteArrayView chunk, QByteArray& buffer);
 
 // Of the characters of `chunk` (whole characters) that start before `end`, only those English
 // keeps, in `buffer`: the single bytes, the lone 0x80 (as A2 E3), and the longer sequences the
-// codec reads as a character English keeps or folds (PracticeText::keptInEnglish), and any a
+// codec reads as a character English may keep (PracticeText::mayBeKeptInEnglish), and any a
 // backspace follows. Decoding the rest would cost the most, to be dropped.
 QByteArrayView englishCharacters(QByteArrayView chunk, qsizetype end, QByteArray& buffer);

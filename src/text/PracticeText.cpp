@@ -89,16 +89,9 @@ QChar filter(Mode mode, QChar c)
     return keep(widthTable(), mode, c);
 }
 
-bool keptInEnglish(QChar c)
+bool mayBeKeptInEnglish(QChar c)
 {
-    if (!filter(Mode::English, c).isNull())
-        return true;
-    if (c.unicode() < 0x80)
-        return false;
-    static AsciiFolding folding;
-    const QString folded = folding.fold(c);
-    return folded != QString(c) &&
-           std::any_of(folded.cbegin(), folded.cend(), [](QChar f) { return !filter(Mode::English, f).isNull(); });
+    return !filter(Mode::English, c).isNull() || AsciiFolding::folds(c);
 }
 
 int charactersPerLine(int columns, Mode mode)
@@ -150,7 +143,7 @@ void Collector::addCharacters(QStringView characters)
 void Collector::keep(QChar c)
 {
     const WidthTable& widths = widthTable();
-    if (m_folding && c.unicode() >= 0x80 && widths[c.unicode()] != 1) {
+    if (m_folding && c.unicode() >= 0x80 && widths[c.unicode()] != 1 && AsciiFolding::folds(c)) {
         for (const QChar f : m_folding->fold(c)) {
             const QChar kept = ::PracticeText::keep(widths, m_mode, f);
             if (!kept.isNull() && !m_full)

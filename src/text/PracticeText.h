@@ -28,9 +28,9 @@ int characterWidth(QChar c);
 // characters are dropped in both modes (no one can type them), the tab excepted.
 QChar filter(Mode mode, QChar c);
 
-// Whether English keeps anything of a character: it is one GBK writes in one byte, or one that
-// folds to such characters (a curly quote, an accented letter).
-bool keptInEnglish(QChar c);
+// Whether English may keep anything of a character: it is one GBK writes in one byte, or one that
+// may fold to such characters (a curly quote, an accented letter).
+bool mayBeKeptInEnglish(QChar c);
 
 // Characters to a reference line: the line's single-byte columns divided by the mode's width.
 int charactersPerLine(int columns, Mode mode);
