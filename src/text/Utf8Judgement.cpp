@@ -74,10 +74,10 @@ bool isMostlyUtf8(QByteArrayView stretch)
     // Valid UTF-8 decides.
     if (count.strayBytes == 0)
         return true;
-    // Many valid sequences to each stray byte: a joined or cut file. Characters of GBK side by
-    // side are valid sequences by chance often enough (台扫得干干净: five of six) that a few are
-    // not enough.
-    if (count.validSequences >= 16 * count.strayBytes)
+    // Many bytes of valid sequences to each stray byte: a joined or cut file. Characters of GBK
+    // side by side are two-byte sequences by chance often enough (台扫得干干净: five of six) that a
+    // few are not enough.
+    if (count.validBytes >= 16 * count.strayBytes)
         return true;
     // A few of each: UTF-8 where every stray byte stands alone among ASCII, as a Latin-1 letter
     // pasted into UTF-8 does; in GBK it is the bytes of characters next to each other that fail.

@@ -12,9 +12,9 @@
 qsizetype judgedStretchLength(QByteArrayView bytes);
 
 // UTF-8 where the non-ASCII bytes of the stretch are mostly valid sequences, with a few stray
-// bytes (a joined or cut file, a Latin-1 letter pasted into UTF-8): at least sixteen valid
-// sequences to a stray byte; or, however few they are, at least twice the bytes in valid sequences
-// where each stray byte stands alone among ASCII. GBK text forms a valid sequence about once in
+// bytes (a joined or cut file, a Latin-1 letter pasted into UTF-8): at least sixteen bytes of valid
+// sequences to a stray byte; or, however few they are, at least twice as many where each stray
+// byte stands alone among ASCII. GBK text forms a valid sequence about once in
 // five characters, and its failing bytes stand beside other non-ASCII bytes.
 bool isMostlyUtf8(QByteArrayView stretch);
 
