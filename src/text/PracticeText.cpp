@@ -69,12 +69,47 @@ bool isControl(char16_t u)
     return (u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F);
 }
 
-// What filter() says, with the table at hand: a file's characters go through here one by one.
-QChar keep(const WidthTable& widths, Mode mode, QChar c)
+// What a mode does with each character, looked up once per character of a file.
+enum Action : quint8 {
+    Drop,
+    Keep,
+    Fold,          // English: folded to what a typist types, then looked up again
+    CommaInstead,  // Chinese: the ideographic space
+};
+using ActionTable = std::array<Action, 0x10000>;
+
+ActionTable makeActionTable(Mode mode)
 {
-    if (widths[c.unicode()] != static_cast<int>(mode) || isControl(c.unicode()))
+    const WidthTable& widths = widthTable();
+    ActionTable actions{};
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        const QChar c{char16_t(u)};
+        if (widths[u] == static_cast<int>(mode) && !isControl(char16_t(u)))
+            actions[u] = mode == Mode::Chinese && u == 0x3000 ? CommaInstead : Keep;
+        else if (mode == Mode::English && u >= 0x80 && AsciiFolding::folds(c))
+            actions[u] = Fold;
+    }
+    return actions;
+}
+
+const ActionTable& actionTable(Mode mode)
+{
+    static const ActionTable english = makeActionTable(Mode::English);
+    static const ActionTable chinese = makeActionTable(Mode::Chinese);
+    return mode == Mode::English ? english : chinese;
+}
+
+// What filter() says, with the table at hand.
+QChar keep(const ActionTable& actions, QChar c)
+{
+    switch (actions[c.unicode()]) {
+    case Keep:
+        return c;
+    case CommaInstead:
+        return QChar(0xFF0C);
+    default:
         return {};
-    return mode == Mode::Chinese && c.unicode() == 0x3000 ? QChar(0xFF0C) : c;
+    }
 }
 
 }  // namespace
@@ -86,12 +121,12 @@ int characterWidth(QChar c)
 
 QChar filter(Mode mode, QChar c)
 {
-    return keep(widthTable(), mode, c);
+    return keep(actionTable(mode), c);
 }
 
 bool mayBeKeptInEnglish(QChar c)
 {
-    return !filter(Mode::English, c).isNull() || AsciiFolding::folds(c);
+    return actionTable(Mode::English)[c.unicode()] != Drop;
 }
 
 int charactersPerLine(int columns, Mode mode)
@@ -127,33 +162,38 @@ void Collector::append(QChar c)
 
 void Collector::addCharacters(QStringView characters)
 {
+    // Most characters of a text in the other mode's script are dropped: only the table is asked.
+    const ActionTable& actions = actionTable(m_mode);
+    char16_t held = m_held.unicode();
     for (const QChar c : characters) {
-        if (m_full)
-            return;
         if (c == QLatin1Char('\b')) {
-            m_held = QChar();
+            held = 0;
             continue;
         }
-        if (!m_held.isNull())
-            keep(m_held);
-        m_held = c;
+        if (actions[held] != Drop) {
+            if (m_full)
+                return;
+            keep(QChar(held));
+        }
+        held = c.unicode();
     }
+    m_held = QChar(held);
 }
 
 void Collector::keep(QChar c)
 {
-    const WidthTable& widths = widthTable();
-    if (m_folding && c.unicode() >= 0x80 && widths[c.unicode()] != 1 && AsciiFolding::folds(c)) {
-        for (const QChar f : m_folding->fold(c)) {
-            const QChar kept = ::PracticeText::keep(widths, m_mode, f);
-            if (!kept.isNull() && !m_full)
-                append(kept);
-        }
+    const ActionTable& actions = actionTable(m_mode);
+    if (actions[c.unicode()] != Fold) {
+        const QChar kept = ::PracticeText::keep(actions, c);
+        if (!kept.isNull())
+            append(kept);
         return;
     }
-    const QChar kept = ::PracticeText::keep(widths, m_mode, c);
-    if (!kept.isNull())
-        append(kept);
+    for (const QChar f : m_folding->fold(c)) {
+        const QChar kept = ::PracticeText::keep(actions, f);
+        if (!kept.isNull() && !m_full)
+            append(kept);
+    }
 }
 
 void Collector::endLine()

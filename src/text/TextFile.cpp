@@ -74,7 +74,8 @@ void TextReader::split(QStringView text)
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c != u'\r' && c != u'\n' && c != u'\f' && c != u'\v')
+        // LF, VT, FF and CR are the four characters from 0x0A to 0x0D.
+        if (c > u'\r' || c < u'\n')
             continue;
         const bool secondHalfOfCrLf = c == u'\n' && m_afterCr && i == start;
         if (i > start)
