@@ -20,9 +20,11 @@ using EncodingDetector = QList<DetectorVerdict> (*)(QByteArrayView bytes);
 QList<DetectorVerdict> icuDetector(QByteArrayView bytes);
 
 // What a reading of `bytes` in `encoding` has that no text has: bytes that decode to nothing,
-// characters no one writes (private use, unassigned, C1 controls, the codec's substitute), and
-// ASCII characters of the file that the reading swallows into others (Windows-1252 read as GBK
-// takes the letter after each accented one).
+// characters no one writes (private use, unassigned, C1 controls, the codec's substitute), bytes
+// of the ASCII range that the reading takes into other characters (Windows-1252 read as GBK takes
+// the letter after each accented one; the trail bytes of a double-byte encoding count alike in
+// every double-byte reading), and, read as Windows-1252, Latin letters two in a row (two bytes of
+// one character of another encoding).
 qsizetype readingFaults(QByteArrayView bytes, Encoding encoding);
 
 // How a reading fares, from 100 down: the detector's confidence in the encoding, less the
