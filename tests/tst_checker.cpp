@@ -59,6 +59,7 @@ public:
     }
 
     bool isRunning() const override { return running; }
+    qint64 runMilliseconds() const override { return now; }
     void beep() override { ++beeps; }
     void finish() override
     {
@@ -75,6 +76,7 @@ public:
     bool committing = false;  // the edit under way is an input method's commit
     int beeps = 0;
     int finishes = 0;
+    qint64 now = 0;
     LineChecker checker;
 };
 
@@ -86,6 +88,8 @@ class TestChecker : public QObject {
 private Q_SLOTS:
     void edits_data();
     void edits();
+    void record_data();
+    void record();
 };
 
 using L = QStringList;
@@ -196,6 +200,63 @@ void TestChecker::edits()
         QVERIFY(!grid.locked[grid.focused]);
         QVERIFY(grid.checker.checkedLength() <= grid.typed[grid.focused].size());
     }
+}
+
+void TestChecker::record_data()
+{
+    QTest::addColumn<L>("references");
+    QTest::addColumn<L>("edits");  // as in edits(); each edit a second after the last
+    // Each event: "+" typed or "-" taken back, the line, the column, the reference character, the
+    // typed one, "y" right or "n" wrong, and the second.
+    QTest::addColumn<L>("events");
+
+    QTest::newRow("nothing typed") << L{"abcd"} << L{} << L{};
+    QTest::newRow("a phrase of four characters with one wrong")
+        << L{"abcd"} << L{"*abxd"} << L{"+0 0 a a y 1", "+0 1 b b y 1", "+0 2 c x n 1", "+0 3 d d y 1"};
+    QTest::newRow("a wrong character corrected")
+        << L{"abcd"} << L{"+a", "+x", "<", "+b"} << L{"+0 0 a a y 1", "+0 1 b x n 2", "-0 1 b x n 3", "+0 1 b b y 4"};
+    QTest::newRow("a word taken back at once")
+        << L{"ab cde"} << L{"+ab cd", "=ab "} << L{"+0 0 a a y 1", "+0 1 b b y 1", "+0 2     y 1", "+0 3 c c y 1",
+                                                   "+0 4 d d y 1", "-0 3 c c y 2", "-0 4 d d y 2"};
+    QTest::newRow("a phrase across the end of a line, recorded in both")
+        << L{"ab", "cd"} << L{"*abc"} << L{"+0 0 a a y 1", "+0 1 b b y 1", "+1 0 c c y 1"};
+    QTest::newRow("what is cut off past the last line is not recorded")
+        << L{"ab"} << L{"+abz"} << L{"+0 0 a a y 1", "+0 1 b b y 1"};
+}
+
+void TestChecker::record()
+{
+    QFETCH(L, references);
+    QFETCH(L, edits);
+    FakeGrid grid(references);
+    grid.begin();
+    for (const QString& edit : edits) {
+        grid.now += 1000;
+        const int i = grid.focused;
+        grid.committing = edit.startsWith(u'*');
+        if (edit == u"<")
+            grid.write(i, grid.typed[i].chopped(1));
+        else if (edit.startsWith(u'='))
+            grid.write(i, edit.mid(1));
+        else
+            grid.write(i, grid.typed[i] + edit.mid(1));
+        grid.committing = false;
+    }
+    L events;
+    for (const RunEvent& e : grid.checker.record()) {
+        events << QStringLiteral("%1%2 %3 %4 %5 %6 %7")
+                      .arg(QChar(e.kind == RunEvent::Kind::Typed ? u'+' : u'-'))
+                      .arg(e.line)
+                      .arg(e.column)
+                      .arg(QChar(e.reference))
+                      .arg(QChar(e.typed))
+                      .arg(QChar(e.right ? u'y' : u'n'))
+                      .arg(e.ms / 1000);
+    }
+    QTEST(events, "events");
+    // Begin starts a new record.
+    grid.begin();
+    QVERIFY(grid.checker.record().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestChecker)

@@ -40,6 +40,26 @@ void LineChecker::reset()
     m_checkedLength = 0;
     m_checkedLine = -1;
     m_checkedText.clear();
+    m_record.clear();
+}
+
+void LineChecker::recordTakenBack(int i, const QString& reference, qsizetype from, qsizetype to)
+{
+    const qint64 now = m_run.runMilliseconds();
+    for (qsizetype k = from; k < to; ++k) {
+        const char16_t above = k < reference.size() ? reference.at(k).unicode() : 0;
+        const char16_t typed = m_checkedText.at(k).unicode();
+        m_record.append({now, i, int(k), above, typed, RunEvent::Kind::TakenBack, above == typed});
+    }
+}
+
+void LineChecker::recordTyped(int i, const QString& reference, const QString& typed, const CheckedRun& run)
+{
+    const qint64 now = m_run.runMilliseconds();
+    for (int k = run.start; k < run.start + run.length; ++k) {
+        const char16_t above = k < reference.size() ? reference.at(k).unicode() : 0;
+        m_record.append({now, i, k, above, typed.at(k).unicode(), RunEvent::Kind::Typed, run.right});
+    }
 }
 
 void LineChecker::typingChanged(int i)
@@ -72,12 +92,18 @@ void LineChecker::typingChanged(int i)
     // However the text got shorter or was altered (Backspace, a word deleted at once, an input
     // method's correction), only its unchanged beginning counts as checked. This follows what the
     // edit did, not the key: Backspace may delete a word, or nothing at all.
-    if (i == m_checkedLine)
-        m_checkedLength = std::min(m_checkedLength, int(commonPrefix(m_checkedText, typed)));
+    if (i == m_checkedLine) {
+        const int kept = std::min(m_checkedLength, int(commonPrefix(m_checkedText, typed)));
+        if (m_run.isRunning() && kept < m_checkedLength)
+            recordTakenBack(i, reference, kept, std::min<qsizetype>(m_checkedLength, m_checkedText.size()));
+        m_checkedLength = kept;
+    }
     m_checkedLength = std::min(m_checkedLength, m_typedLength);
 
     // Runs of right or wrong characters are coloured at once: each colouring costs a redraw.
     for (const CheckedRun& run : checkCharacters(reference, typed, m_checkedLength)) {
+        if (m_run.isRunning())
+            recordTyped(i, reference, typed, run);
         m_lines.colourTyped(i, run);
         if (!run.right) {
             for (int k = 0; k < run.length; ++k)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "typing/RunRecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -48,6 +50,8 @@ public:
     virtual ~CheckingRun() = default;
 
     virtual bool isRunning() const = 0;
+    // Milliseconds since Begin, for the run's record.
+    virtual qint64 runMilliseconds() const = 0;
     virtual void beep() = 0;
     virtual void finish() = 0;
 };
@@ -67,8 +71,10 @@ public:
     // Handler of reference line i.
     void referenceFocused(int i);
 
-    // A new run checks from the first character typed.
+    // A new run checks from the first character typed, and starts a new record.
     void reset();
+    // What the run did, character by character: kept after it ends, until the next Begin.
+    const RunRecord& record() const { return m_record; }
 
     // The first typing line from `from` on that is not complete; pairsInPlay() if there is none.
     int firstUnfinished(int from) const;
@@ -78,6 +84,8 @@ public:
 
 private:
     bool isComplete(int i) const;
+    void recordTakenBack(int i, const QString& reference, qsizetype from, qsizetype to);
+    void recordTyped(int i, const QString& reference, const QString& typed, const CheckedRun& run);
 
     CheckedLines& m_lines;
     CheckingRun& m_run;
@@ -85,4 +93,5 @@ private:
     int m_checkedLength = 0;  // leading characters of it already checked and coloured
     int m_checkedLine = -1;
     QString m_checkedText;  // the text those characters were checked in
+    RunRecord m_record;
 };

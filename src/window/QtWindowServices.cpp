@@ -120,11 +120,11 @@ void QtWindowServices::playBeep()
     QApplication::beep();
 }
 
-qint64 QtWindowServices::clockSeconds()
+qint64 QtWindowServices::clockMilliseconds()
 {
-    // CLOCK_MONOTONIC on Linux: seconds since boot, 64-bit, never stepped by clock changes.
+    // CLOCK_MONOTONIC on Linux: since boot, 64-bit, never stepped by clock changes.
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::seconds>(sinceStart).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
 }
 
 QString QtWindowServices::chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,

@@ -304,7 +304,8 @@ void TypingWindow::loadChinese()
 void TypingWindow::begin()
 {
     m_services.prepareBeep();
-    m_runStart = m_services.clockSeconds();
+    m_runStartMs = m_services.clockMilliseconds();
+    m_runStart = m_runStartMs / 1000;
     m_grid->clearTyping();
     m_captionStale = true;
     setPhase(RunPhase::Running);
@@ -312,7 +313,7 @@ void TypingWindow::begin()
 
 void TypingWindow::tick()
 {
-    const qint64 now = m_services.clockSeconds();
+    const qint64 now = m_services.clockMilliseconds() / 1000;
     // The figures change with the clock's second or with the input, nothing else: the other ticks
     // of a second would work out and write the same caption again.
     if (!m_captionStale && now == m_lastTick)
@@ -326,7 +327,8 @@ void TypingWindow::stop()
 {
     setPhase(RunPhase::Ready);
     // The time is read now: the last tick may be up to 100 ms old, or from before this run.
-    m_lastTick = m_services.clockSeconds();
+    m_lastTick = m_services.clockMilliseconds() / 1000;
+    m_stopMs = m_services.clockMilliseconds() - m_runStartMs;
     if (LineBox::handlingInputMethod())
         QGuiApplication::inputMethod()->reset();
     // The caption keeps the final figures once the box is closed.
@@ -358,6 +360,11 @@ void TypingWindow::exit()
 bool TypingWindow::isRunning() const
 {
     return m_phase == RunPhase::Running;
+}
+
+qint64 TypingWindow::runMilliseconds() const
+{
+    return m_services.clockMilliseconds() - m_runStartMs;
 }
 
 void TypingWindow::beep()

@@ -31,8 +31,8 @@ public:
     // A run is about to begin: whatever the beep needs is got ready now, without holding up
     // anything; beeps before it is ready are heard all the same.
     virtual void prepareBeep() = 0;
-    // Whole seconds of a monotonic clock; only differences between readings mean anything.
-    virtual qint64 clockSeconds() = 0;
+    // Milliseconds of a monotonic clock; only differences between readings mean anything.
+    virtual qint64 clockMilliseconds() = 0;
     // Modal open-file dialog; returns the chosen absolute path, or an empty string when cancelled.
     virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                                    const QString& initialDir) = 0;

@@ -20,7 +20,8 @@ public:
     QVector<Message> messages;
     int beeps = 0;
     int beepsPrepared = 0;
-    qint64 clock = 0;
+    qint64 clock = 0;             // whole seconds
+    qint64 clockMillisecond = 0;  // and milliseconds past them
     QRect screen{0, 0, 1024, 768};
     Desktop kind = Desktop::X11;
     int framesRestricted = 0;
@@ -45,7 +46,7 @@ public:
     }
     void beep() override { ++beeps; }
     void prepareBeep() override { ++beepsPrepared; }
-    qint64 clockSeconds() override { return clock; }
+    qint64 clockMilliseconds() override { return clock * 1000 + clockMillisecond; }
     QString chooseOpenFile(QWidget*, const QString& title, const QString& filter, const QString& initialDir) override
     {
         ++dialogsShown;
