@@ -52,6 +52,56 @@ width_mistake() {
     stop_x
 }
 
+# A run stopped after some typing with mistakes and a correction, the result box's details opened.
+details() {
+    local mode=$1 name=$2 text=$3
+    shift 3
+    start_x 1280x1024
+    start_atspi
+    start_program env "$@" "$program"
+    local win box
+    win=$(wait_for_window '^Clavorin$')
+    focus_window "$win"
+    local key=alt+c file
+    file=$(dirname "$program")/chinese-tea-utf8.txt
+    [ "$mode" = en ] && key=alt+e file=$(dirname "$program")/english-lighthouse.txt
+    if [ "$*" = "${*#*GTK_THEME}" ]; then
+        open_file "$win" "$key" "$file"
+    else
+        # GTK's own file dialog: its location field takes the path.
+        xdotool key "$key"
+        focus_window "$(wait_for_window '^打开(英|中)文练习文本$')"
+        xdotool key ctrl+l
+        xdotool type --delay 20 "$file"
+        xdotool key Return
+        wait_until "the text to load" caption_is "$win" "*$(basename "$file")"
+        focus_window "$win"
+    fi
+    xdotool key alt+b
+    sleep 0.3
+    xdotool type --delay 150 "$text"
+    xdotool key BackSpace BackSpace
+    xdotool type --delay 150 "${text:0:12}"
+    sleep 4
+    xdotool key alt+s
+    box=$(wait_for_window '^考试结束$')
+    sleep 1
+    xdotool key --window "$box" Tab space
+    sleep 1
+    import -silent -window root "$out/$name"
+    stop_program
+    stop_x
+}
+
+if [ "${1:-}" = details ]; then
+    details en details-english-light.png "The Kepper of the lighthuose on the rocky point had"
+    details en details-english-dark.png "The Kepper of the lighthuose on the rocky point had" \
+        QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+    details zh details-chinese-light.png "茶园四季，，我的外公家在北方的丘陵地带，屋后"
+    echo "screenshots in $out"
+    exit 0
+fi
+
 shoot 1024x768 1 chinese-run-1x.png
 shoot 2048x1536 2 chinese-run-2x.png
 width_mistake width-mistake-hint.png ,

@@ -8,6 +8,7 @@ packages=(
     cmake ninja-build g++ pkg-config libcanberra-dev
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
     libicu-dev           # detecting a text's encoding, folding typographic characters (Qt uses ICU too)
+    qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev   # the chart of a run (Qt Charts and what its CMake package needs)
     fonts-arphic-uming   # a Song face whose Latin is exactly half its Chinese width
     sound-theme-freedesktop libcanberra-pulse   # the error beep on a desktop with a sound server
     fcitx5-frontend-qt6  # Chinese input through fcitx5 (ibus support comes with Qt)

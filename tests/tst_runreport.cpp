@@ -62,9 +62,12 @@ void TestRunReport::seriesByHand()
     const RunReport::Series run = RunReport::series(record, 12000, 5, 10);
     // At 5 s: 5 characters in 5 s (since Begin) = 60 a minute, 4 of 5 right = 80 %.
     // At 10 s: 10 in 10 s = 60, 8 of 10 right = 80 %.
-    QCOMPARE(run.points.size(), 2);
+    // At the end, 12 s: the 10 in (2 s, 12 s] = 60, 10 of 12 right.
+    QCOMPARE(run.points.size(), 3);
     QCOMPARE(run.points[0], (RunReport::Point{5, 60, 80}));
     QCOMPARE(run.points[1], (RunReport::Point{10, 60, 80}));
+    QCOMPARE(run.points[2].perMinute, 60.0);
+    QVERIFY(qAbs(run.points[2].accuracy - 100.0 * 10 / 12) < 1e-9);
     QCOMPARE(run.mistakes, (QList<double>{3.5, 8.5}));
     // A window of 2 s at 10 s holds the characters at 8.5 and 9.5 s: 60 a minute.
     QCOMPARE(RunReport::series(record, 12000, 10, 2).points.value(0), (RunReport::Point{10, 60, 80}));
@@ -105,10 +108,12 @@ void TestRunReport::anEmptyRun()
     QVERIFY(RunReport::missedCharacters(none).isEmpty());
     QCOMPARE(RunReport::corrections(none), (RunReport::Corrections{0, 0}));
     const RunReport::Series run = RunReport::series(none, 12000);
-    QCOMPARE(run.points.size(), 2);
+    QCOMPARE(run.points.size(), 3);
     QCOMPARE(run.points[0], (RunReport::Point{5, 0, 0}));
     QVERIFY(RunReport::series(none, 0).points.isEmpty());
-    QVERIFY(RunReport::text(none, 0).contains(QStringLiteral("（不足 5 秒）")));
+    QVERIFY(RunReport::text(none, 0).contains(QStringLiteral("速度与正确率（每 5 秒，速度按前 10 秒计）：\n  （无）")));
+    // A run of 3 s: one point, at its end.
+    QCOMPARE(RunReport::series(none, 3000).points.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRunReport)

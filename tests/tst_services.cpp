@@ -1,8 +1,12 @@
 #include "window/BeepQueue.h"
 #include "window/MessageBox.h"
 #include "window/QtWindowServices.h"
+#include "window/RunDetails.h"
 
+#include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace {
@@ -24,6 +28,7 @@ private Q_SLOTS:
     void aOneLineMessageKeepsToOneLine();
     void keysOnTheirWayDoNotCloseTheBox();
     void keysOnTheirWayAreKnownByTheirTime();
+    void detailsOpenWithTheirButton();
 };
 
 void TestServices::beepsComeOneAfterAnother()
@@ -93,13 +98,12 @@ void TestServices::aOneLineMessageKeepsToOneLine_data()
 void TestServices::aOneLineMessageKeepsToOneLine()
 {
     QFETCH(int, screenWidth);
-    MessageBox box(QMessageBox::Information, QStringLiteral("考试结束"), resultText);
+    MessageBox box(MessageBox::Icon::Information, QStringLiteral("考试结束"), resultText);
     box.setAvailableWidth(screenWidth);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCoreApplication::processEvents();  // the layout requests the box answers
-    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    QVERIFY(label);
+    QLabel* label = box.textLabel();
     const QFontMetrics metrics = label->fontMetrics();
     const QStringList lines = label->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.join(QString()), resultText);
@@ -121,7 +125,7 @@ namespace {
 // The result box on the screen, its clock in the test's hands.
 struct ResultBox {
     qint64 now = 1000;
-    MessageBox box{QMessageBox::Information, QStringLiteral("考试结束"), resultText};
+    MessageBox box{MessageBox::Icon::Information, QStringLiteral("考试结束"), resultText};
     QWidget* button = nullptr;
 
     // Shown and active, its button with the focus: QVERIFY(show()).
@@ -155,7 +159,7 @@ void TestServices::keysOnTheirWayDoNotCloseTheBox()
     now += MessageBox::keyGuardMs;
     QTest::keyClick(button, Qt::Key_Return);
     QVERIFY(!box.isVisible());
-    QCOMPARE(box.result(), int(QMessageBox::Ok));
+    QCOMPARE(box.result(), int(QDialog::Accepted));
 }
 
 // On a busy machine the keys typed on are handled long after the box appeared: their own time
@@ -182,6 +186,52 @@ void TestServices::keysOnTheirWayAreKnownByTheirTime()
     // Pressed once the box could be seen.
     press(shown.button, Qt::Key_Return, 50000 + MessageBox::keyGuardMs);
     QTRY_VERIFY(!shown.box.isVisible());
+}
+
+void TestServices::detailsOpenWithTheirButton()
+{
+    // Three characters a second for 12 s, the fifth wrong and taken back.
+    RunRecord record;
+    for (int k = 0; k < 36; ++k) {
+        const bool wrong = k == 4;
+        record.append({k * 333, 0, k, u'a', wrong ? u's' : u'a', RunEvent::Kind::Typed, !wrong});
+        if (wrong)
+            record.append({k * 333 + 100, 0, k, u'a', u's', RunEvent::Kind::TakenBack, false});
+    }
+    MessageBox box(MessageBox::Icon::Information, QStringLiteral("考试结束"), resultText);
+    box.setDetails(makeRunDetails(record, 12000, &box), RunReport::text(record, 12000));
+    qint64 now = 1000;
+    box.setClock([&now] { return now; });
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // The box as it was: its text, OK with the focus; the details closed.
+    QCOMPARE(box.textLabel()->text().remove(QLatin1Char('\n')), resultText);
+    QCOMPARE(QApplication::focusWidget(), box.okButton());
+    auto* details = box.findChild<QWidget*>(QStringLiteral("runDetails"));
+    QVERIFY(details);
+    QVERIFY(!details->isVisible());
+    const QSize closed = box.size();
+    box.detailsButton()->click();
+    QVERIFY(details->isVisible());
+    QVERIFY(box.height() > closed.height());
+    // What a screen reader reads and Ctrl+C copies: the missed character and the correction.
+    auto* report = box.findChild<QPlainTextEdit*>(QStringLiteral("runReport"));
+    QVERIFY(report);
+    QVERIFY(report->toPlainText().contains(QStringLiteral("“a” 打成 “s”：1 次")));
+    QVERIFY(report->toPlainText().contains(QStringLiteral("回改：退回 1 个字，其中 1 个原本是错的。")));
+    // The chart, where its module is built (beside the test, as beside the program); the test
+    // command builds it.
+    if (qEnvironmentVariableIsSet("CLAVORIN_STRICT") ||
+        QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/libclavorin_chart.so")))
+        QVERIFY2(box.findChild<QWidget*>(QStringLiteral("runChart")), qPrintable(runChartModule()));
+    // Past the key guard, Ctrl+C copies the result and the details.
+    now += MessageBox::keyGuardMs;
+    QTest::keySequence(&box, QKeySequence::Copy);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.startsWith(resultText));
+    QVERIFY(copied.contains(QStringLiteral("回改：退回 1 个字")));
+    box.detailsButton()->click();
+    QVERIFY(!details->isVisible());
 }
 
 QTEST_MAIN(TestServices)

@@ -83,7 +83,13 @@ Series series(const RunRecord& record, qint64 endMs, double stepSeconds, double 
     }
     const qint64 stepMs = qint64(stepSeconds * 1000);
     const qint64 windowMs = qint64(windowSeconds * 1000);
-    for (qint64 t = stepMs; t <= endMs; t += stepMs) {
+    QList<qint64> at;
+    for (qint64 t = stepMs; t <= endMs; t += stepMs)
+        at.append(t);
+    // And the end of the run, where it falls between two steps.
+    if (endMs > 0 && (at.isEmpty() || at.last() != endMs))
+        at.append(endMs);
+    for (const qint64 t : at) {
         // Characters in (t - window, t]; since Begin while the run is shorter than the window.
         const qint64 from = std::max<qint64>(0, t - windowMs);
         const auto first = std::upper_bound(times.cbegin(), times.cend(), from - (from == 0 ? 1 : 0));
@@ -103,21 +109,26 @@ QString text(const RunRecord& record, qint64 endMs)
     const Series run = series(record, endMs);
     lines << QStringLiteral("速度与正确率（每 5 秒，速度按前 10 秒计）：");
     if (run.points.isEmpty())
-        lines << QStringLiteral("  （不足 5 秒）");
+        lines << QStringLiteral("  （无）");
     for (const Point& point : run.points) {
         lines << QStringLiteral("  %1  速度 %2 字/分  正确率 %3%")
                      .arg(clock(point.seconds))
                      .arg(qRound(point.perMinute))
                      .arg(QString::number(point.accuracy, 'f', 1));
     }
+    // Mistakes by the second they were made in: 0:03 ×2.
+    QStringList at;
+    for (qsizetype k = 0; k < run.mistakes.size();) {
+        const QString second = clock(run.mistakes.at(k));
+        qsizetype n = 1;
+        while (k + n < run.mistakes.size() && clock(run.mistakes.at(k + n)) == second)
+            ++n;
+        at << (n > 1 ? QStringLiteral("%1 ×%2").arg(second).arg(n) : second);
+        k += n;
+    }
     lines << QStringLiteral("错字 %1 个，出现在：%2")
                  .arg(run.mistakes.size())
-                 .arg(run.mistakes.isEmpty() ? QStringLiteral("（无）") : [&] {
-                     QStringList at;
-                     for (const double s : run.mistakes)
-                         at << clock(s);
-                     return at.join(QStringLiteral("、"));
-                 }());
+                 .arg(at.isEmpty() ? QStringLiteral("（无）") : at.join(QStringLiteral("、")));
     lines << QString() << QStringLiteral("错得最多的字（含已改正的）：");
     const QList<Miss> misses = missedCharacters(record);
     if (misses.isEmpty())

@@ -61,8 +61,8 @@ struct Series {
     QList<Point> points;
     QList<double> mistakes;  // the second of each wrong character committed
 };
-// A point every `stepSeconds`, from the first to the end of the run (`endMs` since Begin), each over
-// the `windowSeconds` before it (or since Begin, while the run is shorter).
+// A point every `stepSeconds` and one at the end of the run (`endMs` since Begin), each over the
+// `windowSeconds` before it (or since Begin, while the run is shorter).
 Series series(const RunRecord& record, qint64 endMs, double stepSeconds = 5, double windowSeconds = 10);
 
 // All of it as text a screen reader reads and the clipboard takes.

@@ -3,11 +3,16 @@
 #include "window/WindowLog.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMoveEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -62,13 +67,58 @@ QString breakAtCommas(const QString& text, const QFontMetrics& metrics, int widt
 }
 
 MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
-    : QMessageBox(icon, title, text, QMessageBox::Ok, parent)
+    : QDialog(parent)
     , m_text(text)
-    , m_oneLine(!text.contains(QLatin1Char('\n')))
     , m_clock(steadyMs)
 {
-    setTextFormat(Qt::PlainText);
+    setWindowTitle(title);
+    setModal(true);
+    auto* iconLabel = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    iconLabel->setPixmap(
+        style()
+            ->standardIcon(icon == Icon::Warning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation,
+                           nullptr, this)
+            .pixmap(iconSize, iconSize));
+    iconLabel->setAlignment(Qt::AlignTop);
+    m_label = new QLabel(text, this);
+    m_label->setObjectName(QStringLiteral("messageText"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(iconLabel, 0, 0);
+    grid->addWidget(m_label, 0, 1);
+    grid->addWidget(buttons, 2, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    m_ok->setFocus();
     qApp->installEventFilter(this);
+}
+
+void MessageBox::setDetails(QWidget* details, const QString& copyText)
+{
+    m_details = details;
+    m_detailsText = copyText;
+    details->setParent(this);
+    details->hide();
+    static_cast<QGridLayout*>(layout())->addWidget(details, 1, 0, 1, 2);
+    auto* buttons = findChild<QDialogButtonBox*>();
+    m_detailsButton = buttons->addButton(QStringLiteral("详细信息…"), QDialogButtonBox::ActionRole);
+    m_detailsButton->setObjectName(QStringLiteral("detailsButton"));
+    m_detailsButton->setCheckable(true);
+    m_detailsButton->setAutoDefault(false);
+    connect(m_detailsButton, &QPushButton::toggled, this, &MessageBox::showDetails);
+    m_ok->setFocus();
+}
+
+void MessageBox::showDetails(bool shown)
+{
+    m_detailsButton->setText(shown ? QStringLiteral("隐藏详细信息") : QStringLiteral("详细信息…"));
+    m_details->setVisible(shown);
 }
 
 void MessageBox::watchInputTimes()
@@ -86,32 +136,32 @@ MessageBox::~MessageBox()
     qApp->removeEventFilter(this);
 }
 
-bool MessageBox::event(QEvent* event)
-{
-    // QMessageBox wraps a text wider than half the screen (500 px at most) anywhere it likes, and
-    // does so again at every layout request: a one-line text is laid out here instead.
-    if (event->type() == QEvent::LayoutRequest && m_oneLine) {
-        const bool result = QDialog::event(event);
-        fitText();
-        return result;
-    }
-    return QMessageBox::event(event);
-}
-
 void MessageBox::showEvent(QShowEvent* event)
 {
-    QMessageBox::showEvent(event);
+    QDialog::showEvent(event);
     if (m_shownAt < 0) {
         m_shownAt = m_clock();
         m_inputBeforeShown = InputTimes::last();
-    }
-    if (m_oneLine)
         fitText();
+    }
+}
+
+void MessageBox::keyPressEvent(QKeyEvent* event)
+{
+    // Ctrl+C copies the message, and the details with it, where nothing is selected to copy.
+    if (event->matches(QKeySequence::Copy)) {
+        QString text = m_text;
+        if (!m_detailsText.isEmpty())
+            text += QStringLiteral("\n\n") + m_detailsText;
+        QGuiApplication::clipboard()->setText(text);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MessageBox::moveEvent(QMoveEvent* event)
 {
-    QMessageBox::moveEvent(event);
+    QDialog::moveEvent(event);
     // Where it is, as its window system told it: a script that moves the box knows from this that
     // the box has handled everything sent before the move.
     qCDebug(lcWindow, "message box at %d,%d", event->pos().x(), event->pos().y());
@@ -152,27 +202,21 @@ int MessageBox::availableWidth() const
 
 void MessageBox::fitText()
 {
-    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (!label)
+    // Only a one-line text is fitted; others come as they are written.
+    if (m_text.contains(QLatin1Char('\n')))
         return;
-    // Every change below asks for another layout, which comes back here: change only what differs.
-    if (label->wordWrap())
-        label->setWordWrap(false);
-    layout()->activate();
-    const QFontMetrics metrics = label->fontMetrics();
+    const QFontMetrics metrics = m_label->fontMetrics();
     const auto widest = [&](const QString& text) {
         int width = 0;
         for (const QString& line : text.split(QLatin1Char('\n')))
             width = std::max(width, metrics.horizontalAdvance(line));
         return width;
     };
-    // Everything in the box but the text: icon, spacing, margins.
-    const int besides = layout()->totalMinimumSize().width() - widest(label->text());
+    // Everything in the box beside the text: icon, spacing, margins.
+    layout()->activate();
+    const int besides = std::max(0, layout()->totalMinimumSize().width() - widest(m_label->text()));
     const int room = availableWidth() - besides;
     const QString wanted = widest(m_text) <= room ? m_text : breakAtCommas(m_text, metrics, room);
-    if (label->text() != wanted) {
-        label->setText(wanted);
-        layout()->activate();
-    }
-    setFixedSize(layout()->totalMinimumSize());
+    if (m_label->text() != wanted)
+        m_label->setText(wanted);
 }

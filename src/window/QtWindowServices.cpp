@@ -1,6 +1,7 @@
 #include "window/QtWindowServices.h"
 
 #include "window/MessageBox.h"
+#include "window/RunDetails.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -97,8 +98,15 @@ QString QtWindowServices::displayText(const QString& text)
 
 void QtWindowServices::message(QWidget* parent, const QString& text, Icon icon, const QString& title)
 {
-    MessageBox box(icon == Exclamation ? QMessageBox::Warning : QMessageBox::Information,
+    MessageBox box(icon == Exclamation ? MessageBox::Icon::Warning : MessageBox::Icon::Information,
                    title.isEmpty() ? applicationTitle() : title, displayText(text), parent);
+    box.exec();
+}
+
+void QtWindowServices::showResult(QWidget* parent, const QString& text, const RunRecord& record, qint64 endMs)
+{
+    MessageBox box(MessageBox::Icon::Information, QStringLiteral("考试结束"), text, parent);
+    box.setDetails(makeRunDetails(record, endMs, &box), RunReport::text(record, endMs));
     box.exec();
 }
 

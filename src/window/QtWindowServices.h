@@ -20,6 +20,7 @@ public:
     // Reaches the desktop's sound server in the background; until it is reached (and where there is
     // none) a beep is the X bell.
     void prepareBeep() override;
+    void showResult(QWidget* parent, const QString& text, const RunRecord& record, qint64 endMs) override;
     qint64 clockMilliseconds() override;
     QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& initialDir) override;

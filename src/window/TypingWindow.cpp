@@ -334,7 +334,7 @@ void TypingWindow::stop()
     // The caption keeps the final figures once the box is closed.
     const QString result = currentResult();
     setWindowTitle(result);
-    m_services.message(this, result, WindowServices::Information, QStringLiteral("考试结束"));
+    m_services.showResult(this, result, m_grid->checker().record(), m_stopMs);
 }
 
 QString TypingWindow::currentResult() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "typing/RunRecord.h"
+
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -26,6 +28,9 @@ public:
 
     // Modal; returns when the user has closed it. An empty title shows the application title.
     virtual void message(QWidget* parent, const QString& text, Icon icon, const QString& title = {}) = 0;
+    // The result of a run, modal like message(), titled "考试结束": its text, and the details of
+    // the run worked out from its record (endMs: how long it lasted), closed until asked for.
+    virtual void showResult(QWidget* parent, const QString& text, const RunRecord& record, qint64 endMs) = 0;
     // One error beep; returns at once.
     virtual void beep() = 0;
     // A run is about to begin: whatever the beep needs is got ready now, without holding up

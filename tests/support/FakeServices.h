@@ -36,6 +36,8 @@ public:
     int progressCalls = 0;
     int cancelAfter = -1;  // progress calls before the user presses Cancel; -1 never
     int progressOpen = 0;
+    RunRecord resultRecord;  // of the last result box
+    qint64 resultMs = -1;
     std::function<void()> whileMessageShown;  // what the user sees while a message box is up
 
     void message(QWidget*, const QString& text, Icon icon, const QString& title = {}) override
@@ -43,6 +45,13 @@ public:
         messages.append({text, icon, title.isEmpty() ? applicationTitle() : title});
         if (whileMessageShown)
             whileMessageShown();
+    }
+    // The result box is one more message, its record kept for the test.
+    void showResult(QWidget* parent, const QString& text, const RunRecord& record, qint64 endMs) override
+    {
+        resultRecord = record;
+        resultMs = endMs;
+        message(parent, text, Information, QStringLiteral("考试结束"));
     }
     void beep() override { ++beeps; }
     void prepareBeep() override { ++beepsPrepared; }

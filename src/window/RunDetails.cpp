@@ -1,0 +1,64 @@
+#include "window/RunDetails.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+using ChartFunction = QWidget* (*)(const RunReport::Series&, QWidget*);
+
+QString s_modulePath;
+
+// The chart module beside the program (a build) or where it is installed.
+ChartFunction chartFunction()
+{
+    static ChartFunction function = [] {
+        const QStringList places{QCoreApplication::applicationDirPath() + QStringLiteral("/libclavorin_chart.so"),
+                                 QStringLiteral(CLAVORIN_MODULE_DIR "/libclavorin_chart.so")};
+        for (const QString& place : places) {
+            if (!QFileInfo::exists(place))
+                continue;
+            QLibrary library(place);
+            if (auto found = reinterpret_cast<ChartFunction>(library.resolve("clavorinRunChart"))) {
+                s_modulePath = place;
+                return found;
+            }
+        }
+        s_modulePath = QStringLiteral("(none)");
+        return ChartFunction(nullptr);
+    }();
+    return function;
+}
+
+}  // namespace
+
+QString runChartModule()
+{
+    return s_modulePath;
+}
+
+QWidget* makeRunDetails(const RunRecord& record, qint64 endMs, QWidget* parent)
+{
+    auto* details = new QWidget(parent);
+    details->setObjectName(QStringLiteral("runDetails"));
+    auto* layout = new QVBoxLayout(details);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (const ChartFunction chart = chartFunction()) {
+        QWidget* view = chart(RunReport::series(record, endMs), details);
+        view->setObjectName(QStringLiteral("runChart"));
+        // The chart is pictures; the text below says the same.
+        view->setAccessibleName(QStringLiteral("速度与正确率图（文字见下）"));
+        layout->addWidget(view);
+    }
+    auto* text = new QPlainTextEdit(RunReport::text(record, endMs), details);
+    text->setObjectName(QStringLiteral("runReport"));
+    text->setAccessibleName(QStringLiteral("详细信息"));
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setMinimumSize(560, 180);
+    layout->addWidget(text);
+    return details;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "typing/RunRecord.h"
+
+#include <QString>
+
+class QWidget;
+
+// The details of a run for the result box: a chart of it (where Qt Charts can be loaded), and the
+// same as text that a screen reader reads and Ctrl+C copies: the characters missed most and what
+// was typed instead, the corrections, speed and accuracy over time.
+QWidget* makeRunDetails(const RunRecord& record, qint64 endMs, QWidget* parent);
+
+// Where the chart module was looked for, and whether it was found; empty before the first try.
+QString runChartModule();
