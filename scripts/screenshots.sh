@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots under Xvfb: a Chinese run at 1x on 1024 x 768 and the same at 2x
 # scaling on 2048 x 1536, and a line typed with half-width punctuation under full-width (with the
-# note that says so). Needs a build (scripts/build.sh) and the test packages.
+# note that says so); with "details", the result box's details after an English run (light and
+# Adwaita-dark) and a Chinese one. Needs a build (scripts/build.sh) and the test packages.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=${CLAVORIN_BUILD_DIR:-$root/build}/bin/clavorin
@@ -79,10 +80,12 @@ details() {
     fi
     xdotool key alt+b
     sleep 0.3
-    xdotool type --delay 150 "$text"
+    # About twenty seconds of typing: a stretch, a correction, a pause, another stretch.
+    xdotool type --delay 200 "$text"
     xdotool key BackSpace BackSpace
-    xdotool type --delay 150 "${text:0:12}"
-    sleep 4
+    sleep 3
+    xdotool type --delay 120 "${text:0:20}"
+    sleep 2
     xdotool key alt+s
     box=$(wait_for_window '^考试结束$')
     sleep 1
@@ -94,10 +97,10 @@ details() {
 }
 
 if [ "${1:-}" = details ]; then
-    details en details-english-light.png "The Kepper of the lighthuose on the rocky point had"
-    details en details-english-dark.png "The Kepper of the lighthuose on the rocky point had" \
-        QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
-    details zh details-chinese-light.png "茶园四季，，我的外公家在北方的丘陵地带，屋后"
+    english="The Keeper of the Nortern Light  On the lsat rock before the open sea"
+    details en details-english-light.png "$english"
+    details en details-english-dark.png "$english" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+    details zh details-chinese-light.png "茶园四季，，我的外公家在北方的丘陵地带，屋后是一大片茶园。"
     echo "screenshots in $out"
     exit 0
 fi
