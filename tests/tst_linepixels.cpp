@@ -1,6 +1,8 @@
 // The lines draw what a QTextEdit set up as a line draws (the program's lines were once such text
 // editors, and typists and screenshots know them so): the same text, colours, tab arrows, caret and
-// composition, pixel for pixel. Run at 1x and at 2x scaling.
+// composition, pixel for pixel, but for one addition: a mark under each wrong character, in its
+// colour, so that a typist who can't tell red from green sees the mistakes; the marks are checked
+// on their own. Run at 1x, 1.5x and 2x scaling.
 
 #include "Input.h"
 #include "lines/LineBox.h"
@@ -303,10 +305,30 @@ void TestLinePixels::sameAsATextEditor()
     compose(editorTyping);
     const QImage editorLines = pair(editorReference->viewport(), editorTyping->viewport());
 
+    // What the line adds to the editor's drawing: a mark under each wrong character, in its colour
+    // (a typist who can't tell red from green still sees it). There, each mark is drawn; everywhere
+    // else, the pixels are the editor's.
+    QList<QRect> marks;
+    for (int k = 0; k < typed.size(); ++k) {
+        if (typed.at(k) == reference.at(k))
+            continue;
+        const QRectF mark = ownTyping->wrongMark(k).translated(0, 18);
+        const QRect pixels = QRectF(mark.topLeft() * scale, mark.size() * scale).toAlignedRect();
+        marks.append(pixels);
+        int red = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                red += ownLines.pixel(x, y) == qRgb(255, 0, 0);
+        }
+        QVERIFY2(red >= pixels.width() / 2, qPrintable(QStringLiteral("no mark under wrong character %1").arg(k)));
+    }
     int differing = 0;
     for (int y = 0; y < ownLines.height(); ++y) {
-        for (int x = 0; x < ownLines.width(); ++x)
-            differing += ownLines.pixel(x, y) != editorLines.pixel(x, y);
+        for (int x = 0; x < ownLines.width(); ++x) {
+            const bool inMark =
+                std::any_of(marks.cbegin(), marks.cend(), [&](const QRect& r) { return r.contains(x, y); });
+            differing += !inMark && ownLines.pixel(x, y) != editorLines.pixel(x, y);
+        }
     }
     if (differing > 0) {
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));

@@ -75,6 +75,9 @@ public:
 
     // The x positions where the line's characters begin, and where the last ends, as drawn.
     QList<qreal> cellEdges() const;
+    // Typing lines: the mark under typed character k where it is wrong (besides its colour, for a
+    // typist who can't tell red from green): a line under its cell, in its colour.
+    QRectF wrongMark(int k) const;
     // Where the caret is drawn (also where a composition's caret is).
     QRect caretRect() const;
     // For a typing line: every character is drawn in the cell of the character of `reference`

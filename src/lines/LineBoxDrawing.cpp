@@ -45,6 +45,8 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
     for (int k = std::max(0, first); k < shown && edges[k] <= area.right() + 1; ++k) {
         const QChar c = m_text.at(k);
         const QColor colour = charColor(k);
+        if (c != cells.text().at(k))
+            painter.fillRect(wrongMark(k), colour);
         if (c == QLatin1Char('\t')) {
             drawTab(painter, k, colour);
             continue;
@@ -63,6 +65,19 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
             m_wrongGlyphs->draw(painter, c, edges[k], edges[k + 1] - edges[k], cells.baseline());
         }
     }
+}
+
+QRectF LineBox::wrongMark(int k) const
+{
+    // Below the baseline where the font draws its underline, at least a pixel clear of the glyph,
+    // and inside the line; a pixel short of the cell at each side, so that marks side by side are
+    // told apart.
+    const QFontMetricsF metrics(font());
+    const qreal thickness = std::max<qreal>(1, std::round(metrics.lineWidth()));
+    const qreal top = std::min(cells().baseline() + std::max<qreal>(1, metrics.underlinePos()), height() - thickness);
+    const qreal left = cellEdge(k) + 1;
+    const qreal right = cellEdge(k + 1) - 1;
+    return {left, top, std::max<qreal>(1, right - left), thickness};
 }
 
 void LineBox::drawTab(QPainter& painter, int k, const QColor& colour) const
