@@ -13,6 +13,7 @@ source "$root/tests/e2e/xlib.sh"
 shoot() {
     local size=$1 scale=$2 name=$3
     start_x "$size"
+    start_atspi
     QT_SCALE_FACTOR=$scale start_program "$program"
     local win
     win=$(wait_for_window '^Clavorin$')
@@ -34,6 +35,7 @@ shoot() {
 width_mistake() {
     local name=$1 stop=$2
     start_x 1024x768
+    start_atspi
     start_program "$program"
     local win
     win=$(wait_for_window '^Clavorin$')
