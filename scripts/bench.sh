@@ -57,3 +57,12 @@ rm -rf "$dumps"
 echo
 echo "## Loading practice files (bench_load)"
 "$build/bin/bench_load"
+echo
+echo "## Opening the result box's details after a run of 10,000 characters (bench_details, offscreen)"
+QT_QPA_PLATFORM=offscreen "$build/bin/bench_details" 2>/dev/null
+echo
+echo "## Encodings of a corpus of real text read right, ICU against uchardet (bench_encodings)"
+corpus=$(mktemp -d)
+/usr/bin/python3 "$root/scripts/encoding-corpus.py" "$corpus" 2>/dev/null
+"$build/bin/bench_encodings" "$corpus"
+rm -rf "$corpus"
