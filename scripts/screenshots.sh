@@ -59,7 +59,7 @@ width_mistake() {
 details() {
     local mode=$1 name=$2 text=$3
     shift 3
-    start_x 1280x1024
+    start_x "${CLAVORIN_SHOT_SIZE:-1280x1024}"
     start_atspi
     start_program env "$@" "$program"
     local win box
@@ -93,11 +93,17 @@ details() {
     sleep 1
     xdotool key --window "$box" Tab space
     sleep 1
-    import -silent -window root "$out/$name"
+    case $name in /*) ;; *) name=$out/$name ;; esac
+    import -silent -window root "$name"
     stop_program
     stop_x
 }
 
+if [ "${1:-}" = details-2x ]; then
+    # The same at 2x scaling, to look at (not kept in the README).
+    CLAVORIN_SHOT_SIZE=2560x2048 details en /tmp/details-english-2x.png "The Keeper of the Nortern Light" QT_SCALE_FACTOR=2
+    exit 0
+fi
 if [ "${1:-}" = details ]; then
     english="The Keeper of the Nortern Light  On the lsat rock before the open sea"
     details en details-english-light.png "$english"

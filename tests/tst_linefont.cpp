@@ -185,6 +185,23 @@ void TestLineFont::typedColoursAreDrawn()
     QCOMPARE(line->text(), typed);
     const QString problem = colourMismatch(line, f.reference(0)->text());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // Under this font too, each wrong character has its mark in red, and no right one has any.
+    const QImage image = line->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const QString reference = f.reference(0)->text();
+    for (int k = 0; k < typed.size(); ++k) {
+        const QRectF mark = line->wrongMark(k);
+        const QRect pixels = QRectF(mark.topLeft() * scale, mark.size() * scale).toAlignedRect() & image.rect();
+        int red = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                red += image.pixel(x, y) == qRgb(255, 0, 0);
+        }
+        const bool wrong = typed.at(k) != reference.at(k);
+        QVERIFY2(
+            wrong ? red >= pixels.width() / 2 : red == 0,
+            qPrintable(QStringLiteral("character %1 (%2): %3 red pixels under it").arg(k).arg(typed.at(k)).arg(red)));
+    }
 }
 
 int main(int argc, char* argv[])
