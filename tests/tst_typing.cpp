@@ -215,6 +215,19 @@ void TestTyping::stopShowsTheResult()
     QCOMPARE(f.services.messages[0].icon, WindowServices::Information);
     // The final figures stay in the caption once the box is closed.
     QCOMPARE(f.window->windowTitle(), f.services.messages[0].text);
+    // The box has the run's record for its details: five characters, each with its second, and
+    // how long the run lasted.
+    QCOMPARE(f.services.resultMs, qint64(61000));
+    QCOMPARE(f.services.resultRecord.size(), 5);
+    QCOMPARE(f.services.resultRecord[3].typed, u'你');
+    QCOMPARE(f.services.resultRecord[3].line, 1);
+    QCOMPARE(f.services.resultRecord[3].ms, qint64(0));
+    QVERIFY(std::all_of(f.services.resultRecord.cbegin(), f.services.resultRecord.cend(),
+                        [](const RunEvent& e) { return e.kind == RunEvent::Kind::Typed && e.right; }));
+    // Kept until the next Begin, which starts a new one.
+    QCOMPARE(f.grid().checker().record().size(), 5);
+    QVERIFY(f.trigger("actionBegin"));
+    QVERIFY(f.grid().checker().record().isEmpty());
 }
 
 void TestTyping::stopBeforeTheFirstTickReadsTheClock()
