@@ -8,12 +8,17 @@ packages=(
     cmake ninja-build g++ pkg-config libcanberra-dev
     qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
     libicu-dev           # detecting a text's encoding, folding typographic characters (Qt uses ICU too)
-    qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev   # the chart of a run (Qt Charts and what its CMake package needs)
+    qt6-charts-dev libxkbcommon-dev   # the chart of a run (Qt Charts and what its CMake package needs)
     fonts-arphic-uming   # a Song face whose Latin is exactly half its Chinese width
     sound-theme-freedesktop libcanberra-pulse   # the error beep on a desktop with a sound server
     fcitx5-frontend-qt6  # Chinese input through fcitx5 (ibus support comes with Qt)
     qt6-wayland          # native Wayland; without it Qt runs through XWayland there
 )
+# Debian 12 ships Qt's OpenGL development files, which Qt Charts' CMake package needs, apart;
+# Debian 13 has them in qt6-base-dev.
+if grep -qx 'VERSION_ID="12"' /etc/os-release 2>/dev/null; then
+    packages+=(libqt6opengl6-dev)
+fi
 if [ "${1:-}" = "--test" ]; then
     packages+=(
         xvfb xdotool x11-utils xauth imagemagick   # a private X server, driven and photographed

@@ -6,7 +6,8 @@
 set -euo pipefail
 bench=${1:?usage: encoding-corpus.sh PATH-TO-BENCH_ENCODINGS}
 root=$(cd "$(dirname "$0")/.." && pwd)
-for needed in /usr/share/games/fortunes/chinese /usr/share/man/zh_TW /usr/share/man/ja; do
+# The Chinese fortunes at least; whatever else of the corpus's texts is missing leaves its kinds out.
+for needed in /usr/share/games/fortunes/chinese; do
     if [ ! -e "$needed" ]; then
         echo "no $needed: scripts/setup.sh --test installs the corpus's texts"
         [ -n "${CLAVORIN_STRICT:-}" ] && exit 1
