@@ -5,8 +5,8 @@
 
 // What happened in a run, character by character: each character committed to a typing line
 // (typed, pasted, or part of an input method's phrase) and each taken back (Backspace, a word
-// deleted at once, an input method's correction). It grows with what is typed, not with time: a
-// dozen bytes a character, a few megabytes for hours of typing.
+// deleted at once, an input method's correction). It grows with what is typed, not with time: 24
+// bytes a character, a few megabytes for hours of typing.
 struct RunEvent {
     enum class Kind : quint8 {
         Typed,

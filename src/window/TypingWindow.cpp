@@ -305,7 +305,6 @@ void TypingWindow::begin()
 {
     m_services.prepareBeep();
     m_runStartMs = m_services.clockMilliseconds();
-    m_runStart = m_runStartMs / 1000;
     m_grid->clearTyping();
     m_captionStale = true;
     setPhase(RunPhase::Running);
@@ -326,20 +325,21 @@ void TypingWindow::tick()
 void TypingWindow::stop()
 {
     setPhase(RunPhase::Ready);
-    // The time is read now: the last tick may be up to 100 ms old, or from before this run.
-    m_lastTick = m_services.clockMilliseconds() / 1000;
-    m_stopMs = m_services.clockMilliseconds() - m_runStartMs;
+    // The time is read now, once for the figures and the record: the last tick may be up to 100 ms
+    // old, or from before this run.
+    const qint64 now = m_services.clockMilliseconds();
+    m_lastTick = now / 1000;
     if (LineBox::handlingInputMethod())
         QGuiApplication::inputMethod()->reset();
     // The caption keeps the final figures once the box is closed.
     const QString result = currentResult();
     setWindowTitle(result);
-    m_services.showResult(this, result, m_grid->checker().record(), m_stopMs);
+    m_services.showResult(this, result, m_grid->checker().record(), now - m_runStartMs);
 }
 
 QString TypingWindow::currentResult() const
 {
-    const Score score = computeScore(m_grid->referenceTexts(), m_grid->typedTexts(), m_runStart, m_lastTick);
+    const Score score = computeScore(m_grid->referenceTexts(), m_grid->typedTexts(), m_runStartMs / 1000, m_lastTick);
     return resultText(score, m_mode.value_or(PracticeText::Mode::Chinese));
 }
 

@@ -101,9 +101,7 @@ private:
 
     std::optional<PracticeText::Mode> m_mode;
     RunPhase m_phase = RunPhase::NoText;
-    qint64 m_runStart = 0;       // clock reading at Begin, whole seconds
-    qint64 m_runStartMs = 0;     // and in milliseconds
-    qint64 m_stopMs = 0;         // how long the last run lasted, in milliseconds
+    qint64 m_runStartMs = 0;     // clock reading at Begin, milliseconds
     qint64 m_lastTick = 0;       // clock reading of the last tick
     bool m_captionStale = true;  // the input has changed since the caption was written
 };
