@@ -23,6 +23,8 @@ private Q_SLOTS:
     void menu();
     void helpMessage();
     void exitEndsTheProgram();
+    void commandsWaitForAnOpenDialog_data();
+    void commandsWaitForAnOpenDialog();
     void englishAndChineseOpenTheDialog();
     void lineFontAlignsColumns();
     void lineColoursIgnoreADarkTheme();
@@ -242,6 +244,60 @@ void TestWindow::exitEndsTheProgram()
     WindowFixture f;
     QVERIFY(f.trigger("actionExit"));
     QCOMPARE(f.services.endRequests, 1);
+}
+
+void TestWindow::commandsWaitForAnOpenDialog_data()
+{
+    QTest::addColumn<QString>("opener");   // the command that puts a dialog up
+    QTest::addColumn<QString>("pressed");  // the command pressed while it is up
+    QTest::newRow("Begin under the file dialog") << "actionChinese"
+                                                 << "actionBegin";
+    QTest::newRow("English under the file dialog") << "actionChinese"
+                                                   << "actionEnglish";
+    QTest::newRow("Begin under the help box") << "actionHelp"
+                                              << "actionBegin";
+    QTest::newRow("Exit under the help box") << "actionHelp"
+                                             << "actionExit";
+    QTest::newRow("Begin under the result box") << "actionStop"
+                                                << "actionBegin";
+}
+
+void TestWindow::commandsWaitForAnOpenDialog()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, pressed);
+    WindowFixture f;
+    QVERIFY(f.load("actionChinese", QStringLiteral("中文中文")));
+    if (opener == "actionStop")
+        QVERIFY(f.trigger("actionBegin"));
+    // As an assistive technology presses an item: the action itself, past the modality that keeps
+    // keys and clicks from the window.
+    int presses = 0;
+    const auto press = [&] {
+        if (presses++ == 0)
+            f.window->action(pressed)->trigger();
+    };
+    f.services.whileDialogShown = press;
+    f.services.whileMessageShown = press;
+    f.services.nextFiles = {writeFile(f.dir.path(), QStringLiteral("other.txt"), QStringLiteral("其他").toUtf8())};
+    const int dialogs = f.services.dialogsShown;
+    const int messages = f.services.messages.size();
+    const int begun = f.services.beepsPrepared;
+    QVERIFY(f.trigger(qPrintable(opener)));
+    QCOMPARE(presses, 1);
+    // No run began underneath (a load from the dialog would have ended it without a result).
+    QCOMPARE(f.services.beepsPrepared, begun);
+    QCOMPARE(f.window->phase(), RunPhase::Ready);
+    QCOMPARE(f.services.dialogsShown, dialogs + (opener == "actionChinese"));
+    QCOMPARE(f.services.messages.size(), messages + (opener != "actionChinese"));
+    QCOMPARE(f.services.endRequests, 0);
+    // The dialog closed, the command acts again.
+    f.services.whileDialogShown = {};
+    f.services.whileMessageShown = {};
+    if (pressed == "actionBegin") {
+        QVERIFY(f.trigger("actionBegin"));
+        QCOMPARE(f.window->phase(), RunPhase::Running);
+    }
 }
 
 void TestWindow::englishAndChineseOpenTheDialog()

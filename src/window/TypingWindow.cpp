@@ -143,7 +143,15 @@ void TypingWindow::buildMenu()
     auto addCommand = [&](const QString& name, const QString& caption, void (TypingWindow::*slot)()) {
         QAction* item = m_menuBar->addAction(caption);
         item->setObjectName(name);
-        connect(item, &QAction::triggered, this, slot);
+        connect(item, &QAction::triggered, this, [this, name, slot] {
+            // While a box or dialog of the program's is up, a command waits for it, whoever pressed
+            // it: a key, the mouse, or an assistive technology's action, which no modality stops.
+            if (m_dialogsUp > 0 || QApplication::activeModalWidget()) {
+                qCDebug(lcWindow, "%s ignored: a dialog is up", qPrintable(name));
+                return;
+            }
+            (this->*slot)();
+        });
         return item;
     };
     m_actionEnglish =
@@ -334,6 +342,7 @@ void TypingWindow::stop()
     // The caption keeps the final figures once the box is closed.
     const QString result = currentResult();
     setWindowTitle(result);
+    const DialogUp up(m_dialogsUp);
     m_services.showResult(this, result, m_grid->checker().record(), now - m_runStartMs);
 }
 
@@ -349,6 +358,7 @@ void TypingWindow::help()
     // and all, into the line: it is dropped instead.
     if (auto* line = qobject_cast<LineBox*>(QApplication::focusWidget()))
         line->discardComposition();
+    const DialogUp up(m_dialogsUp);
     m_services.message(this, helpText(), WindowServices::Information);
 }
 
@@ -381,6 +391,8 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
 {
     const QString title =
         mode == PracticeText::Mode::English ? QStringLiteral("打开英文练习文本") : QStringLiteral("打开中文练习文本");
+    // From the dialog to the last message, one modal spell.
+    const DialogUp up(m_dialogsUp);
     const QString path = m_services.chooseOpenFile(this, title, m_dialogFilter, m_dialogFolder);
     if (path.isEmpty())
         return;

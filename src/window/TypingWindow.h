@@ -104,4 +104,18 @@ private:
     qint64 m_runStartMs = 0;     // clock reading at Begin, milliseconds
     qint64 m_lastTick = 0;       // clock reading of the last tick
     bool m_captionStale = true;  // the input has changed since the caption was written
+    // Boxes and dialogs of the program's up now: the file dialog may be the desktop's own, which
+    // Qt's modality doesn't know of.
+    int m_dialogsUp = 0;
+    struct DialogUp {
+        explicit DialogUp(int& count)
+            : count(count)
+        {
+            ++count;
+        }
+        ~DialogUp() { --count; }
+        DialogUp(const DialogUp&) = delete;
+        DialogUp& operator=(const DialogUp&) = delete;
+        int& count;
+    };
 };

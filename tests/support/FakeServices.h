@@ -39,6 +39,7 @@ public:
     RunRecord resultRecord;  // of the last result box
     qint64 resultMs = -1;
     std::function<void()> whileMessageShown;  // what the user sees while a message box is up
+    std::function<void()> whileDialogShown;   // and while the file dialog is
 
     void message(QWidget*, const QString& text, Icon icon, const QString& title = {}) override
     {
@@ -62,6 +63,8 @@ public:
         lastDialogTitle = title;
         lastFilter = filter;
         lastInitialDir = initialDir;
+        if (whileDialogShown)
+            whileDialogShown();
         return nextFiles.isEmpty() ? QString() : nextFiles.takeFirst();
     }
     QRect screenArea() override { return screen; }
