@@ -8,6 +8,7 @@
                                    object called NAME is (the right edge of the character before it,
                                    the line's left edge when it is empty); NAME "focused" is the text
                                    object that has the focus
+  atspi.py enabled NAME [SECONDS]  prints "enabled" or "disabled": the state of the object called NAME
   atspi.py frame PREFIX [SECONDS]  prints the name of the program's first window whose name (its
                                    caption) starts with PREFIX, once there is one
   atspi.py menu [SECONDS]          prints the name of each item of the menu bar, a line each
@@ -139,6 +140,14 @@ def press(name, seconds):
         pass
 
 
+def enabled(name, seconds):
+    def ask():
+        node = find(program(), lambda n: n.name == name)
+        return None if node is None else node.getState().contains(pyatspi.STATE_ENABLED)
+
+    print("enabled" if keep_asking(seconds, ask, f"no object called {name}") else "disabled")
+
+
 def frame(prefix, seconds):
     def ask():
         app = program()
@@ -229,6 +238,8 @@ def main(argv):
         text(args[0], float(args[2]) if len(args) > 2 else 30, int(args[1]))
     elif command == "press":
         press(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "enabled":
+        enabled(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "frame":
         frame(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "menu":

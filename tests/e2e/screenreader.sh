@@ -3,7 +3,8 @@
 # holds the six commands only (the diamonds are drawn, not items); each character typed is one
 # insert into the typing line, also a wrong one and a full-width one, with no other text changes;
 # the focus is said of the typing line that takes the input, after Begin and at the next line; the
-# reference line reads as its text, and each typed character's colour says right or wrong.
+# reference line reads as its text, and each typed character's colour says right or wrong. A command
+# pressed over AT-SPI while the file dialog is up does nothing.
 set -euo pipefail
 program=${1:?usage: screenreader.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,6 +25,19 @@ echo "menu items: $menu"
 [ "$menu" = "英文(E) 中文(C) 开始(B) 停止(S) 退出(X) 帮助(H) " ] || fail "the menu bar holds other items: $menu"
 
 open_file "$win" alt+e "$E2E_TMP/text.txt"
+# Begin pressed through the accessibility bus under the open dialog: no run starts beneath it.
+xdotool key alt+e
+wait_until "a file dialog after Alt+E" visible_window '^打开英文练习文本$' >/dev/null
+[ "$(/usr/bin/python3 "$E2E_DIR/atspi.py" enabled "开始(B)" "$E2E_DEADLINE")" = enabled ] ||
+    fail "开始(B) is not enabled under the dialog"
+/usr/bin/python3 "$E2E_DIR/atspi.py" press "开始(B)" "$E2E_DEADLINE"
+stop_state=$(/usr/bin/python3 "$E2E_DIR/atspi.py" enabled "停止(S)" "$E2E_DEADLINE")
+[ "$stop_state" = disabled ] || fail "开始(B) pressed over AT-SPI under the file dialog started a run"
+focus_window "$(visible_window '^打开英文练习文本$')"
+xdotool key Escape
+wait_until "the file dialog to close" sh -c "! xdotool search --onlyvisible --name '^打开英文练习文本\$' >/dev/null 2>&1"
+caption_is "$win" "*text.txt" || fail "the caption changed under the dialog: $(xdotool getwindowname "$win")"
+focus_window "$win"
 # Listens from before Begin up to the first character typed into the second line: every event of
 # what was done before has been heard by then.
 /usr/bin/python3 "$E2E_DIR/atspi.py" listen "insert 输入行 2 0 " "$E2E_DEADLINE" >"$E2E_TMP/events" &
