@@ -67,7 +67,10 @@ void TestLoad::englishText()
         QCOMPARE(f.typing(i)->isVisible(), i < 2);
         QCOMPARE(f.typing(i)->text(), QString());
     }
-    QCOMPARE(QApplication::focusWidget(), f.typing(0));
+    // No line has the focus before Begin: it is locked, and Begin gives the focus to the first.
+    QVERIFY(!f.focusLine());
+    QVERIFY(f.typing(0)->isLocked());
+    QCOMPARE(f.typing(0)->focusPolicy(), Qt::ClickFocus);
 }
 
 void TestLoad::chineseTextLongerThanTheGrid()

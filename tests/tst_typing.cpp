@@ -443,19 +443,22 @@ void TestTyping::typingBeforeBeginSaysWhatToDo()
         QVERIFY(f.trigger("actionStop"));
     }
     QLabel* note = f.grid().widthHint();
+    // Outside a run no line has the focus: keys go to the window.
+    QVERIFY(!f.focusLine());
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : f.window.get();
     // Keys that type nothing say nothing.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_Left);
+    QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(!note->isVisible());
     if (mode == u"actionEnglish")
-        Input::type(QStringLiteral("a"));
-    else
-        Input::commit(QApplication::focusWidget(), QStringLiteral("中文"));
+        QTest::keyClick(keys, Qt::Key_A);
+    else  // an input method's commit that comes late, into the line it was composed for
+        Input::commit(f.typing(0), QStringLiteral("中文"));
     QVERIFY(f.typed().join(QString()).isEmpty());
     QVERIFY(note->isVisible());
     QVERIFY(note->text().contains(QStringLiteral("开始(B)")));
-    // Under the line typed into, inside the grid.
-    QVERIFY(note->geometry().top() >= f.focusLine()->geometry().bottom());
+    // Under the first line, inside the grid.
+    QVERIFY(note->geometry().top() >= f.typing(0)->geometry().bottom());
     QVERIFY(f.grid().rect().contains(note->geometry()));
     // Begin, and the first key takes it away.
     QVERIFY(f.trigger("actionBegin"));

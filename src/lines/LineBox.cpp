@@ -148,6 +148,10 @@ void LineBox::setLocked(bool locked)
     m_locked = locked;
     // An input method has nothing to compose for a line that takes no input.
     setAttribute(Qt::WA_InputMethodEnabled, m_kind == Kind::Typing && !locked);
+    // Nor does the keyboard take a locked line in turn (only a click does): a screen reader would sit
+    // in it, read-only, and hear nothing when Begin opens it.
+    if (m_kind == Kind::Typing)
+        setFocusPolicy(locked ? Qt::ClickFocus : Qt::StrongFocus);
     if (locked)
         discardComposition();
     restartBlink();

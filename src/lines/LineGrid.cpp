@@ -9,6 +9,7 @@
 #include <QInputMethod>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
@@ -101,8 +102,7 @@ void LineGrid::connectLine(LineBox* box, bool typing)
     connect(box, &LineBox::keyPressed, this, &LineGrid::hideWidthHint);
     connect(box, &LineBox::composing, this, &LineGrid::hideWidthHint);
     // Typing before Begin is the first thing a new user does: say what opens the lines.
-    connect(box, &LineBox::inputRefused, this,
-            [this](LineBox* b) { showWidthHint(b->index(), 0, QStringLiteral("请先选“开始(B)”（Alt+B），再打字。")); });
+    connect(box, &LineBox::inputRefused, this, &LineGrid::refuseInput);
     connect(box, &LineBox::gotFocus, this, [this](LineBox* b) { m_checker.typingFocused(b->index()); });
 }
 
@@ -130,8 +130,6 @@ void LineGrid::showText(const QStringList& lines)
         m_referenceLines[i]->show();
         m_typingLines[i]->show();
     }
-    if (m_inPlay > 0)
-        m_typingLines[0]->setFocus();
 }
 
 void LineGrid::clearTyping()
@@ -145,8 +143,20 @@ void LineGrid::clearTyping()
 void LineGrid::lockTyping()
 {
     hideWidthHint();
+    const bool hadFocus = std::any_of(m_typingLines.cbegin(), m_typingLines.cend(),
+                                      [](const LineBox* line) { return line->hasFocus(); });
     for (LineBox* line : std::as_const(m_typingLines))
         line->setLocked(true);
+    // The focus leaves the lines for the window: Begin then moves it to a line anew, which screen
+    // readers say.
+    if (hadFocus)
+        window()->setFocus(Qt::OtherFocusReason);
+}
+
+void LineGrid::refuseInput()
+{
+    if (m_inPlay > 0)
+        showWidthHint(0, 0, QStringLiteral("请先选“开始(B)”（Alt+B），再打字。"));
 }
 
 void LineGrid::unlockTyping(int i)

@@ -38,11 +38,16 @@ public:
     QLabel* widthHint() const { return m_hint; }
 
     // A new text: every pair is emptied and hidden, in order (emptying a typing line is a change
-    // like any other), then `lines` fill and show the first pairs, and the input goes to the first.
+    // like any other), then `lines` fill and show the first pairs. The focus stays where it is (the
+    // lines are locked): Begin gives it to the first.
     void showText(const QStringList& lines);
     // A new run: the typing lines in play are emptied and checked from their first character.
     void clearTyping();
+    // Locks every typing line; the focus leaves them for the window.
     void lockTyping();
+    // Text typed before Begin, into a line or the window: a note says what opens the lines (it is
+    // the first thing a new user does).
+    void refuseInput();
     void unlockTyping(int i) override;
     void focusTyping(int i) override;
     // Tells screen readers that typing line i has the focus. The line may have had it all along

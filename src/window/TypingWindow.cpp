@@ -1,6 +1,7 @@
 #include "window/TypingWindow.h"
 
 #include "lines/LineFont.h"
+#include "lines/LineInput.h"
 #include "text/TextFile.h"
 #include "typing/Score.h"
 #include "window/HelpText.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -274,6 +276,17 @@ void TypingWindow::closeEvent(QCloseEvent* event)
     qCDebug(lcWindow, "close request accepted");
     event->accept();
     exit();
+}
+
+void TypingWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Outside a run the window has the focus, not a line: text typed then is told what opens the
+    // lines, as a locked line does.
+    if (m_phase == RunPhase::Ready && typesText(*event)) {
+        m_grid->refuseInput();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TypingWindow::setPhase(RunPhase phase)

@@ -63,6 +63,7 @@ private:
     // caret, is on screen, where the window or the screen has become smaller than the grid.
     void keepInputInView();
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Lets the user pick a practice file and deals its text for the mode into the grid; the mode
     // takes effect only when a text is loaded.
     void loadPracticeFile(PracticeText::Mode mode);
