@@ -28,7 +28,7 @@ if [ "${1:-}" = "--test" ]; then
         i3-wm mutter                               # a tiling window manager, GNOME's compositor
         kwin-wayland kwin-style-breeze sway        # KDE's compositor and its title bars, a tiling one
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
-        at-spi2-core python3-pyatspi               # what a screen reader hears
+        at-spi2-core python3-pyatspi orca          # what a screen reader hears, and says
         appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them
         rpm rpmlint                                # the package as RPM distributions read it
         fonts-dejavu-core fonts-noto-cjk fonts-wqy-zenhei fonts-wqy-microhei   # other line fonts

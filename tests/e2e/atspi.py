@@ -9,6 +9,9 @@
                                    the line's left edge when it is empty); NAME "focused" is the text
                                    object that has the focus
   atspi.py enabled NAME [SECONDS]  prints "enabled" or "disabled": the state of the object called NAME
+  atspi.py active [SECONDS]        returns once the program's main window is the active one (it has the
+                                   keyboard: a compositor gives it back a while after a dialog closes)
+  atspi.py gone NAME [SECONDS]     returns once the program has no window called NAME (a dialog closed)
   atspi.py frame PREFIX [SECONDS]  prints the name of the program's first window whose name (its
                                    caption) starts with PREFIX, once there is one
   atspi.py menu [SECONDS]          prints the name of each item of the menu bar, a line each
@@ -148,6 +151,33 @@ def enabled(name, seconds):
     print("enabled" if keep_asking(seconds, ask, f"no object called {name}") else "disabled")
 
 
+def active(seconds):
+    def ask():
+        app = program()
+        if app is None:
+            return None
+        for window in app:
+            if window is not None and window.getRole() == pyatspi.ROLE_FRAME and \
+                    window.getState().contains(pyatspi.STATE_ACTIVE):
+                return True
+        return None
+
+    keep_asking(seconds, ask, "the main window is not active")
+
+
+def gone(name, seconds):
+    def ask():
+        app = program()
+        if app is None:
+            return None
+        for window in app:
+            if window is not None and window.name == name and window.getState().contains(pyatspi.STATE_SHOWING):
+                return None
+        return True
+
+    keep_asking(seconds, ask, f"the window {name} is still there")
+
+
 def frame(prefix, seconds):
     def ask():
         app = program()
@@ -240,6 +270,10 @@ def main(argv):
         press(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "enabled":
         enabled(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "active":
+        active(float(args[0]) if args else 30)
+    elif command == "gone":
+        gone(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "frame":
         frame(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "menu":

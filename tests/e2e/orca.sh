@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# What Orca itself says, read from its debug log (its speech goes nowhere): nothing before Begin
+# leaves it in a typing line; Begin has it say the first typing line's name and role; the next line
+# is said when the input moves on to it; after Stop and a second Begin the first line is said again.
+# On X11, then on Wayland (weston, nested in the same X server).
+set -euo pipefail
+program=${1:?usage: orca.sh PATH-TO-CLAVORIN}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xlib.sh"
+require orca weston script
+require_qt_wayland
+start_atspi
+
+
+# A narrow screen, so that the first line is short: Orca answers each key before the program gets
+# it. The line is found from the program (AT-SPI); the text has no spaces, so it is the text's start.
+text=$(printf 'abcdefghij%.0s' $(seq 20))
+printf '%s\n' "$text" >"$E2E_TMP/text.txt"
+
+start_x 480x600
+log=$E2E_TMP/orca.log
+# Never with --replace: that ends every Orca of the user, other tests' included. Its log is written
+# a line at a time only to a terminal: it writes to one of script's, which passes it on to the file.
+background script --quiet --flush --command "orca --debug-file=/dev/tty" "$log" </dev/null >/dev/null
+wait_until "Orca to start listening" grep -q "ORCA: Starting ATSPI registry" "$log"
+
+# mark: the length of Orca's log now; said_since MARK TEXT: Orca has said something starting with
+# TEXT since the mark.
+mark() { wc -l <"$log"; }
+said_since() { tail -n "+$(($1 + 1))" "$log" | grep -q -F "SPEECH OUTPUT: '$2"; }
+wait_said() {
+    wait_until "Orca to say '$2' (it said: $(tail -n "+$(($1 + 1))" "$log" | grep "SPEECH OUTPUT" | tail -n 5 | tr '\n' ' ' || true))" \
+        said_since "$1" "$2"
+    echo "Orca said: $2"
+}
+# Before Begin, Orca never took a typing line for its place: Begin would then say nothing.
+# never_in_a_typing_line MARK: since the mark.
+never_in_a_typing_line() {
+    if tail -n "+$(($1 + 1))" "$log" | grep -q "Changing locusOfFocus .* to \[text | 输入行"; then
+        fail "before Begin Orca was left in a typing line: $(grep "Changing locusOfFocus" "$log" | tail -n 1)"
+    fi
+}
+
+# begin MARK: Begin by its key, once the main window has the keyboard; Orca, never in a typing line
+# since the mark, says the first one. stop: Stop, and the result box said and closed; the keyboard
+# back in the main window (after_box gives it back where no window manager does).
+begin() {
+    local at
+    /usr/bin/python3 "$E2E_DIR/atspi.py" active "$E2E_DEADLINE" || fail "the main window never had the keyboard"
+    never_in_a_typing_line "$1"
+    at=$(mark)
+    xdotool key alt+b
+    wait_said "$at" "输入行 1 text"
+}
+stop() {
+    local at
+    at=$(mark)
+    xdotool key alt+s
+    # Its OK pressed as Orca's user would (a key at once would be taken for the line's: the box
+    # waits a moment before it takes keys).
+    wait_said "$at" "考试结束"
+    /usr/bin/python3 "$E2E_DIR/atspi.py" press OK "$E2E_DEADLINE"
+    /usr/bin/python3 "$E2E_DIR/atspi.py" gone 考试结束 "$E2E_DEADLINE" || fail "the result box did not close"
+    after_box
+}
+# run MARK: a run into the second line, stopped; one stopped in the first line; a third begun.
+run() {
+    local at line1
+    begin "$1"
+    line1=$(/usr/bin/python3 "$E2E_DIR/atspi.py" text "参考行 1" "$E2E_DEADLINE")
+    at=$(mark)
+    xdotool type --delay 30 "$line1"
+    wait_said "$at" "输入行 2 text"
+    stop
+    at=$(mark)
+    begin "$at"
+    stop
+    at=$(mark)
+    begin "$at"
+}
+
+# X11.
+start_program "$program"
+win=$(wait_for_window '^Clavorin$')
+focus_window "$win"
+open_file "$win" alt+e "$E2E_TMP/text.txt"
+after_box() { focus_window "$win"; }
+run 0
+echo "X11: Orca said the first line at Begin, the second as the input moved on, the first again at the next Begin"
+stop_program
+
+# Wayland: weston nested in the same X server, the program one of its clients.
+socket=clavorin-orca
+background weston --backend=x11-backend.so --use-pixman --socket=$socket --width=480 --height=600 \
+    --idle-time=0 >"$E2E_TMP/weston.log" 2>&1
+wait_until "weston to come up: $(tail -5 "$E2E_TMP/weston.log")" test -S "$XDG_RUNTIME_DIR/$socket"
+export WAYLAND_DISPLAY=$socket
+start=$(mark)
+compositor=$(xwininfo -root -tree | awk '/Weston Compositor/ {print $1; exit}')
+xdotool windowfocus --sync "$compositor" 2>/dev/null || true
+QT_QPA_PLATFORM=wayland start_program "$program"
+/usr/bin/python3 "$E2E_DIR/atspi.py" frame Clavorin "$E2E_DEADLINE" >/dev/null || fail "no window on Wayland"
+open_in_compositor "$E2E_TMP/text.txt"
+after_box() { :; }
+run "$start"
+echo "PASS: Orca says the typing line at Begin and at each new line, on X11 and on Wayland"
