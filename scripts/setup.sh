@@ -13,6 +13,7 @@ packages=(
     sound-theme-freedesktop libcanberra-pulse   # the error beep on a desktop with a sound server
     fcitx5-frontend-qt6  # Chinese input through fcitx5 (ibus support comes with Qt)
     qt6-wayland          # native Wayland; without it Qt runs through XWayland there
+    libwayland-dev       # asking a Wayland compositor whether it draws title bars itself
 )
 # Debian 12 ships Qt's OpenGL development files, which Qt Charts' CMake package needs, apart;
 # Debian 13 has them in qt6-base-dev.

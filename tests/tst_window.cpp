@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 #include "lines/LineFont.h"
 #include "text/PracticeText.h"
+#include "window/CaptionColours.h"
 #include "window/MenuBar.h"
 #include "window/WindowPlacement.h"
 
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void gridFitsTheWindowManagersFrame();
     void theFrameOffersNothingButACaption_data();
     void theFrameOffersNothingButACaption();
+    void captionColoursAreReadable_data();
+    void captionColoursAreReadable();
     void closeRequests_data();
     void closeRequests();
     void whereTheCompositorPlacesTheWindow();
@@ -412,20 +415,26 @@ void TestWindow::theFrameOffersNothingButACaption_data()
     QTest::addColumn<WindowServices::Desktop>("desktop");
     QTest::addColumn<int>("framesRestricted");
     QTest::addColumn<bool>("maximiseAllowed");
+    QTest::addColumn<bool>("decorates");  // a Wayland compositor's title bars
     QTest::addColumn<bool>("ownCaption");
 
     // Movable until it stands where it asked to be: then asked again, not movable.
-    QTest::newRow("X11") << WindowServices::Desktop::X11 << 2 << false << false;
+    QTest::newRow("X11") << WindowServices::Desktop::X11 << 2 << false << false << false;
     // The compositor maximises the window, which must let it.
-    QTest::newRow("XWayland") << WindowServices::Desktop::XWayland << 1 << true << false;
-    QTest::newRow("Wayland") << WindowServices::Desktop::Wayland << 0 << false << true;
+    QTest::newRow("XWayland") << WindowServices::Desktop::XWayland << 1 << true << false << false;
+    QTest::newRow("Wayland") << WindowServices::Desktop::Wayland << 0 << false << false << true;
+    // The caption in the compositor's title bar (sway, KWin), not twice.
+    QTest::newRow("Wayland, title bars by the compositor")
+        << WindowServices::Desktop::Wayland << 0 << false << true << false;
 }
 
 void TestWindow::theFrameOffersNothingButACaption()
 {
     QFETCH(WindowServices::Desktop, desktop);
+    QFETCH(bool, decorates);
     FakeServices services;
     services.kind = desktop;
+    services.decorates = decorates;
     TypingWindow window(services);
     window.showOnDesktop();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -438,12 +447,61 @@ void TestWindow::theFrameOffersNothingButACaption()
     const Qt::WindowFlags flags = window.windowFlags();
     QCOMPARE(bool(flags & Qt::FramelessWindowHint), partOf<QLabel>(&window, "caption") != nullptr);
     QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
+    if (auto* caption = partOf<QLabel>(&window, "caption")) {
+        // Readable: in the desktop's font, bold, and dark on light or light on dark enough.
+        QCOMPARE(caption->font().families().value(0), QApplication::font().families().value(0));
+        QVERIFY(caption->font().bold());
+        const double contrast = contrastRatio(caption->palette().color(caption->backgroundRole()),
+                                              caption->palette().color(caption->foregroundRole()));
+        QVERIFY2(contrast >= minimumContrast, qPrintable(QString::number(contrast)));
+        QVERIFY(caption->autoFillBackground());
+    }
     // The window asks to keep one size: the one it laid itself out for; where the compositor places
     // it, the one the compositor gave, once a text is in it (see whereTheCompositorPlacesTheWindow).
     if (desktop == WindowServices::Desktop::X11) {
         QTRY_VERIFY(window.minimumSize() == window.maximumSize());
         QCOMPARE(window.maximumSize(), window.size());
     }
+}
+
+void TestWindow::captionColoursAreReadable_data()
+{
+    QTest::addColumn<QColor>("highlight");
+    QTest::addColumn<QColor>("highlightedText");
+    // The selection colours of the palettes desktops give Qt programs.
+    QTest::newRow("Qt's own (Fusion)") << QColor(0x30, 0x8c, 0xc6) << QColor(Qt::white);
+    QTest::newRow("Adwaita") << QColor(0x35, 0x84, 0xe4) << QColor(Qt::white);
+    QTest::newRow("Adwaita-dark") << QColor(0x15, 0x53, 0x9e) << QColor(Qt::white);
+    QTest::newRow("Breeze") << QColor(0x3d, 0xae, 0xe9) << QColor(0xff, 0xff, 0xff);
+    QTest::newRow("Breeze Dark") << QColor(0x3d, 0xae, 0xe9) << QColor(0xfc, 0xfc, 0xfc);
+    QTest::newRow("HighContrast") << QColor(0x1c, 0x71, 0xd8) << QColor(Qt::white);
+    QTest::newRow("HighContrastInverse") << QColor(0xff, 0xff, 0x00) << QColor(Qt::black);
+    QTest::newRow("dark text on a dark selection") << QColor(0x20, 0x40, 0x60) << QColor(0x10, 0x10, 0x10);
+    QTest::newRow("grey on grey") << QColor(0x80, 0x80, 0x80) << QColor(0x77, 0x77, 0x77);
+}
+
+void TestWindow::captionColoursAreReadable()
+{
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, highlightedText);
+    QPalette palette;
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    const CaptionColours colours = captionColours(palette);
+    const double contrast = contrastRatio(colours.background, colours.text);
+    QVERIFY2(
+        contrast >= minimumContrast,
+        qPrintable(QStringLiteral("%1 on %2: %3").arg(colours.text.name(), colours.background.name()).arg(contrast)));
+    // The theme's colour where it was readable already, and its hue where it was not.
+    if (contrastRatio(highlight, highlightedText) >= minimumContrast) {
+        QCOMPARE(colours.background, highlight);
+        QCOMPARE(colours.text, highlightedText);
+    } else if (highlight.hslSaturation() > 0) {
+        QVERIFY(std::abs(colours.background.hslHue() - highlight.hslHue()) <= 2);
+    }
+    // The theme's text colour stays, but for a grey that no background makes readable.
+    if (QTest::currentDataTag() != QByteArray("grey on grey"))
+        QCOMPARE(colours.text, highlightedText);
 }
 
 void TestWindow::closeRequests_data()

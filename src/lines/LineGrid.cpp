@@ -143,8 +143,8 @@ void LineGrid::clearTyping()
 void LineGrid::lockTyping()
 {
     hideWidthHint();
-    const bool hadFocus = std::any_of(m_typingLines.cbegin(), m_typingLines.cend(),
-                                      [](const LineBox* line) { return line->hasFocus(); });
+    const bool hadFocus =
+        std::any_of(m_typingLines.cbegin(), m_typingLines.cend(), [](const LineBox* line) { return line->hasFocus(); });
     for (LineBox* line : std::as_const(m_typingLines))
         line->setLocked(true);
     // The focus leaves the lines for the window: Begin then moves it to a line anew, which screen

@@ -14,6 +14,10 @@
 #include <canberra.h>
 #include <dlfcn.h>
 #endif
+#ifdef CLAVORIN_HAVE_WAYLAND
+#include <cstring>
+#include <wayland-client.h>
+#endif
 #ifdef CLAVORIN_HAVE_XCB
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
@@ -158,6 +162,36 @@ QtWindowServices::Desktop QtWindowServices::desktop()
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return Desktop::XWayland;
     return Desktop::X11;
+}
+
+bool QtWindowServices::compositorDecorates()
+{
+#ifdef CLAVORIN_HAVE_WAYLAND
+    if (desktop() != Desktop::Wayland)
+        return false;
+    // Qt asks the compositor for its title bars through the decoration protocol wherever the
+    // compositor offers it; whether it does is in the compositor's list of globals, read here over
+    // a connection of the program's own (Qt's is not public before 6.5).
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    bool offered = false;
+    wl_registry* registry = wl_display_get_registry(display);
+    static const wl_registry_listener listener = {
+        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, uint32_t) {},
+    };
+    wl_registry_add_listener(registry, &listener, &offered);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offered;
+#else
+    return false;
+#endif
 }
 
 void QtWindowServices::restrictFrame(QWidget* window, bool maximise, bool movable)

@@ -26,6 +26,7 @@ public:
                            const QString& initialDir) override;
     QRect screenArea() override;
     Desktop desktop() override;
+    bool compositorDecorates() override;
     void restrictFrame(QWidget* window, bool maximise, bool movable) override;
     bool progress(QWidget* parent, const QString& label, qint64 done, qint64 total) override;
     void finishProgress() override;

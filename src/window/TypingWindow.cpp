@@ -4,6 +4,7 @@
 #include "lines/LineInput.h"
 #include "text/TextFile.h"
 #include "typing/Score.h"
+#include "window/CaptionColours.h"
 #include "window/HelpText.h"
 #include "window/MenuBar.h"
 #include "window/TitleLayer.h"
@@ -129,8 +130,16 @@ void TypingWindow::buildMenu()
         m_caption->setObjectName(QStringLiteral("caption"));
         m_caption->setAlignment(Qt::AlignCenter);
         m_caption->setAutoFillBackground(true);
-        m_caption->setForegroundRole(QPalette::HighlightedText);
-        m_caption->setBackgroundRole(QPalette::Highlight);
+        // The theme's title-bar colours, made readable; in the desktop's own font, bold as title
+        // bars have it (the lines' thin Song face is made for the lines).
+        const CaptionColours colours = captionColours(palette());
+        QPalette captionPalette = m_caption->palette();
+        captionPalette.setColor(QPalette::Window, colours.background);
+        captionPalette.setColor(QPalette::WindowText, colours.text);
+        m_caption->setPalette(captionPalette);
+        QFont captionFont = QApplication::font();
+        captionFont.setBold(true);
+        m_caption->setFont(captionFont);
         m_caption->setMargin(4);
         connect(this, &QWidget::windowTitleChanged, m_caption, &QLabel::setText);
         layout->addWidget(m_caption);

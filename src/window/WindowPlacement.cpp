@@ -11,11 +11,13 @@ WindowPlacement::WindowPlacement(QWidget* window, WindowServices& services)
     , m_window(window)
     , m_services(services)
     , m_desktop(services.desktop())
+    , m_compositorDecorates(services.compositorDecorates())
 {
     setObjectName(QStringLiteral("placement"));
     // A caption bar for the live figures, but no buttons: the menu's Exit is the way out. Where the
-    // compositor would frame the window with buttons (Qt's own frame on Wayland has them whatever
-    // the window asks), the window has no frame and draws its caption itself.
+    // window would be framed by Qt's own frame on Wayland, which has buttons whatever the window
+    // asks, it has no frame and draws its caption itself; a compositor's title bar, asked for
+    // through the decoration protocol, is the caption.
     if (drawsOwnCaption())
         window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     else

@@ -13,7 +13,8 @@ class QWidget;
 // On X11 the program places the window: it covers the screen's area in the window manager's frame,
 // which is known only once the window is shown. Where a compositor places windows (Wayland, and X11
 // windows through XWayland) the window asks to be maximised and takes the size it is given; on
-// Wayland it has no frame, Qt's own having buttons, and draws its caption itself. Either way, once
+// Wayland its caption is in the compositor's title bar where it draws one (sway, KWin); elsewhere
+// the window has no frame, Qt's own having buttons, and draws its caption itself. Either way, once
 // laid out, the window asks to keep that one size (equal minimum and maximum), so that tiling and
 // snapping leave it whole where the desktop honours that (on Wayland, only where the compositor
 // maximised it: a tiling one sizes the window as it likes). Where the desktop changes its size all
@@ -27,7 +28,9 @@ public:
     WindowPlacement(QWidget* window, WindowServices& services);
 
     bool compositorPlaces() const { return m_desktop != WindowServices::Desktop::X11; }
-    bool drawsOwnCaption() const { return m_desktop == WindowServices::Desktop::Wayland; }
+    // On Wayland where the compositor draws no title bars: the window has no frame (Qt's own has
+    // buttons) and draws its caption itself.
+    bool drawsOwnCaption() const { return m_desktop == WindowServices::Desktop::Wayland && !m_compositorDecorates; }
 
     // Shows the window: covering the screen in a frame that offers nothing but a caption, or
     // maximised where the compositor places windows.
@@ -69,6 +72,7 @@ private:
     QWidget* m_window;
     WindowServices& m_services;
     const WindowServices::Desktop m_desktop;
+    const bool m_compositorDecorates;
     QMargins m_frame;
     // Where the program places the window, the window manager may move it until it stands where
     // asked: some (xfwm4) keep a window that may not be moved where they first put it.

@@ -11,6 +11,9 @@
   atspi.py enabled NAME [SECONDS]  prints "enabled" or "disabled": the state of the object called NAME
   atspi.py active [SECONDS]        returns once the program's main window is the active one (it has the
                                    keyboard: a compositor gives it back a while after a dialog closes)
+  atspi.py count ROLE PREFIX [SECONDS]
+                                   prints how many of the program's objects of ROLE ("label") have a
+                                   name starting with PREFIX, once the program is on the bus
   atspi.py gone NAME [SECONDS]     returns once the program has no window called NAME (a dialog closed)
   atspi.py frame PREFIX [SECONDS]  prints the name of the program's first window whose name (its
                                    caption) starts with PREFIX, once there is one
@@ -165,6 +168,16 @@ def active(seconds):
     keep_asking(seconds, ask, "the main window is not active")
 
 
+def count(role, prefix, seconds):
+    def walk(node):
+        if node is None:
+            return 0
+        own = 1 if node.getRoleName() == role and (node.name or "").startswith(prefix) else 0
+        return own + sum(walk(child) for child in node)
+
+    print(keep_asking(seconds, lambda: None if program() is None else walk(program()), "the program is not on the bus"))
+
+
 def gone(name, seconds):
     def ask():
         app = program()
@@ -272,6 +285,8 @@ def main(argv):
         enabled(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "active":
         active(float(args[0]) if args else 30)
+    elif command == "count":
+        count(args[0], args[1], float(args[2]) if len(args) > 2 else 30)
     elif command == "gone":
         gone(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "frame":

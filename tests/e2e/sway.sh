@@ -92,6 +92,9 @@ type_on() {
 
 open_in_compositor "$E2E_TMP/text.txt"
 begin
+# The figures stand in sway's title bar only: the window draws no caption of its own.
+captions=$(/usr/bin/python3 "$E2E_DIR/atspi.py" count label 英文打字考试 "$E2E_DEADLINE")
+[ "$captions" = 0 ] || fail "the window draws a caption of its own under sway's title bar"
 type_on 0 200
 # A second window beside it: sway halves the output between the two.
 WAYLAND_DISPLAY=$socket background weston-terminal >"$E2E_TMP/terminal.log" 2>&1

@@ -106,6 +106,12 @@ done
 wait_for_toplevel "英文打字考试：正确数=0，" >/dev/null
 xdotool type --delay 40 "The Keeper"
 wait_for_toplevel "英文打字考试：正确数=10，正确率=100%，" >/dev/null
+# Weston draws no title bars: the window draws its caption itself.
+captions=$(/usr/bin/python3 "$E2E_DIR/atspi.py" count label 英文打字考试 "$E2E_DEADLINE")
+[ "$captions" = 1 ] || fail "$captions captions of the window's own under weston"
+import -silent -window root "$E2E_TMP/weston-caption.png"
+[ -z "${E2E_SHOT_DIR:-}" ] || cp "$E2E_TMP/weston-caption.png" "$E2E_SHOT_DIR/"
+
 echo "caption during the run: $(toplevels | grep -F 英文打字考试 | cut -d'|' -f1)"
 click_menu 3
 wait_for_toplevel "考试结束" >/dev/null

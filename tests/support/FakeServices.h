@@ -24,6 +24,7 @@ public:
     qint64 clockMillisecond = 0;  // and milliseconds past them
     QRect screen{0, 0, 1024, 768};
     Desktop kind = Desktop::X11;
+    bool decorates = false;  // on Wayland, the compositor draws title bars
     int framesRestricted = 0;
     bool maximiseAllowed = false;
     bool moveAllowed = false;
@@ -69,6 +70,7 @@ public:
     }
     QRect screenArea() override { return screen; }
     Desktop desktop() override { return kind; }
+    bool compositorDecorates() override { return decorates; }
     void restrictFrame(QWidget*, bool maximise, bool movable) override
     {
         ++framesRestricted;
