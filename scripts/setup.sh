@@ -10,6 +10,7 @@ packages=(
     libicu-dev           # detecting a text's encoding, folding typographic characters (Qt uses ICU too)
     qt6-charts-dev libxkbcommon-dev   # the chart of a run (Qt Charts and what its CMake package needs)
     fonts-arphic-uming   # a Song face whose Latin is exactly half its Chinese width
+    fonts-inconsolata    # a face that draws l 1 I and O 0 apart, for the ASCII characters of the lines
     sound-theme-freedesktop libcanberra-pulse   # the error beep on a desktop with a sound server
     fcitx5-frontend-qt6  # Chinese input through fcitx5 (ibus support comes with Qt)
     qt6-wayland          # native Wayland; without it Qt runs through XWayland there

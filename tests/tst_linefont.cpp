@@ -1,8 +1,9 @@
 // The line font as the machine's fonts allow, in a process that sees only the fonts of one set-up
-// (CLAVORIN_FONTS): uming (AR PL UMing), noto (Noto Sans CJK), wqy (WenQuanYi Zen Hei), wqymicro
-// (WenQuanYi Micro Hei) or none (no CJK font at all); DejaVu is always there for Latin. Lines stay
-// unclipped and typed characters show their colours whatever the fonts, and where no font aligns
-// the columns the window says so.
+// (CLAVORIN_FONTS): uming (AR PL UMing and Inconsolata, the default), umingalone, noto (Noto Sans
+// CJK), wqy (WenQuanYi Zen Hei), wqymicro (WenQuanYi Micro Hei) or none (no CJK font at all); DejaVu
+// is always there for Latin. Lines stay unclipped and typed characters show their colours whatever
+// the fonts, where no font aligns the columns the window says so, and l 1 I | and O 0 o are told
+// apart wherever a face that draws them apart is there.
 
 #include "Lines.h"
 #include "WindowFixture.h"
@@ -16,19 +17,27 @@ namespace {
 
 struct SetUp {
     QByteArray name;
-    QString accept;        // the glob of the CJK font files it has, none for "none"
+    QString accept;        // globs of the font files it has besides DejaVu, none for "none"
     QString expectFamily;  // empty: the desktop's fixed-pitch font
     bool expectAligned;
+    bool expectToldApart;  // l 1 I | and O 0 o, at 1x and 1.5x
 };
 
 const SetUp setUps[] = {
-    {"uming", QStringLiteral("/*/uming.ttc"), QStringLiteral("AR PL UMing CN"), true},
-    // Its em dash is proportional: the one character out of line.
-    {"noto", QStringLiteral("/*/NotoSansCJK-Regular.ttc"), QStringLiteral("Noto Sans Mono CJK SC"), false},
+    // The default: UMing draws l like 1 and O like 0, Inconsolata draws them for it.
+    {"uming", QStringLiteral("<glob>/*/uming.ttc</glob><glob>/*/Inconsolata.otf</glob>"),
+     QStringLiteral("AR PL UMing CN"), true, true},
+    {"umingalone", QStringLiteral("<glob>/*/uming.ttc</glob>"), QStringLiteral("AR PL UMing CN"), true, false},
+    // Its em dash is proportional: the one character out of line. At the 12 px that fit the line,
+    // its O and 0 are alike (at 14 px they are not).
+    {"noto", QStringLiteral("<glob>/*/NotoSansCJK-Regular.ttc</glob>"), QStringLiteral("Noto Sans Mono CJK SC"), false,
+     false},
     // Its quotes and dash are half width.
-    {"wqy", QStringLiteral("/*/wqy-zenhei.ttc"), QStringLiteral("WenQuanYi Zen Hei Mono"), false},
-    {"wqymicro", QStringLiteral("/*/wqy-microhei.ttc"), QStringLiteral("WenQuanYi Micro Hei Mono"), false},
-    {"none", QString(), QString(), false},
+    {"wqy", QStringLiteral("<glob>/*/wqy-zenhei.ttc</glob>"), QStringLiteral("WenQuanYi Zen Hei Mono"), false, true},
+    {"wqymicro", QStringLiteral("<glob>/*/wqy-microhei.ttc</glob>"), QStringLiteral("WenQuanYi Micro Hei Mono"), false,
+     true},
+    // DejaVu Sans Mono, the fixed-pitch font, draws them apart.
+    {"none", QString(), QString(), false, true},
 };
 
 const SetUp* currentSetUp()
@@ -46,9 +55,7 @@ const SetUp* currentSetUp()
 // absolute: newer fontconfig reads a relative one against the current folder.
 void useFonts(const SetUp& setUp, const QString& folder)
 {
-    QString accept = QStringLiteral("<glob>/*/dejavu/*</glob>");
-    if (!setUp.accept.isEmpty())
-        accept += QStringLiteral("<glob>%1</glob>").arg(setUp.accept);
+    const QString accept = QStringLiteral("<glob>/*/dejavu/*</glob>") + setUp.accept;
     const QString config = QStringLiteral(R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
@@ -79,6 +86,7 @@ private Q_SLOTS:
     void linesAreUnclipped();
     void typedColoursAreDrawn_data();
     void typedColoursAreDrawn();
+    void confusablesAreToldApart();
 };
 
 void TestLineFont::initTestCase()
@@ -202,6 +210,71 @@ void TestLineFont::typedColoursAreDrawn()
             wrong ? red >= pixels.width() / 2 : red == 0,
             qPrintable(QStringLiteral("character %1 (%2): %3 red pixels under it").arg(k).arg(typed.at(k)).arg(red)));
     }
+}
+
+void TestLineFont::confusablesAreToldApart()
+{
+    WindowFixture f(QSize(1024, 768));
+    // A space between them: every character on an even column, where at 1.5x a cell starts on a
+    // whole pixel, so that two cells differ only where their glyphs do.
+    const QString text = QStringLiteral("l 1 I | O 0 o W @ m _");
+    QVERIFY(f.load("actionEnglish", text));
+    QVERIFY(f.trigger("actionBegin"));
+    LineBox* reference = f.reference(0);
+    LineBox* typing = f.typing(0);
+    for (const QChar c : reference->text())
+        Input::commit(typing, c);
+    QCOMPARE(typing->text(), reference->text());
+    // Each character as the line shows it: how far each pixel of its cell is from the line's
+    // background, as a share of the text's own distance from it (the reference is black on grey, the
+    // typing line green on black).
+    const auto cellsOf = [](LineBox* line) {
+        const QImage image = line->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        const qreal scale = image.devicePixelRatio();
+        const QList<qreal> edges = line->cellEdges();
+        const int background = qGray(image.pixel(0, 0));
+        int text = 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                text = std::max(text, std::abs(qGray(image.pixel(x, y)) - background));
+        }
+        QHash<QChar, QList<qreal>> cells;
+        for (int k = 0; k < line->length(); ++k) {
+            const QRect cell =
+                QRectF(edges[k] * scale, 0, (edges[k + 1] - edges[k]) * scale, image.height()).toAlignedRect() &
+                image.rect();
+            QList<qreal> ink;
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    ink.append(qreal(std::abs(qGray(image.pixel(x, y)) - background)) / text);
+            }
+            cells.insert(line->text().at(k), ink);
+        }
+        return cells;
+    };
+    // Pixels inked in one and not the other (half the text's contrast apart).
+    const auto differing = [](const QList<qreal>& a, const QList<qreal>& b) {
+        int count = 0;
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+            count += std::abs(a[i] - b[i]) > 0.5;
+        return count;
+    };
+    QStringList alike;
+    for (LineBox* line : {reference, typing}) {
+        const QHash<QChar, QList<qreal>> cells = cellsOf(line);
+        for (const QString& pair : LineFont::confusablePairs()) {
+            const int pixels = differing(cells.value(pair[0]), cells.value(pair[1]));
+            // Three pixels, at least, inked in one of the two and not in the other.
+            if (pixels < 3)
+                alike.append(QStringLiteral("%1 in %2 (%3 px)").arg(pair, line->objectName()).arg(pixels));
+        }
+    }
+    if (currentSetUp()->expectToldApart)
+        QVERIFY2(alike.isEmpty(), qPrintable(alike.join(QStringLiteral(", "))));
+    else
+        QVERIFY(!alike.isEmpty());
+    // Still each in the column of the one above it.
+    QVERIFY2(cellMismatch(reference, typing).isEmpty(), qPrintable(cellMismatch(reference, typing)));
 }
 
 int main(int argc, char* argv[])

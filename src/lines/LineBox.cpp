@@ -88,7 +88,7 @@ void LineBox::replaceEnd(int keep, const QString& added)
     m_colours.resize(keep);
     m_colours.resize(m_text.size());
     if (m_kind == Kind::Reference || !m_reference)
-        m_cells.setText(m_text, font(), m_columnWidth);
+        m_cells.setText(m_text, font(), m_columnWidth, m_ascii);
     if (m_kind == Kind::Reference) {
         m_anchor = m_position = 0;
         update();
@@ -162,7 +162,7 @@ void LineBox::setColumnWidth(qreal width)
 {
     m_columnWidth = width;
     if (m_kind == Kind::Reference || !m_reference)
-        m_cells.setText(m_text, font(), m_columnWidth);
+        m_cells.setText(m_text, font(), m_columnWidth, m_ascii);
     update();
 }
 
@@ -333,7 +333,7 @@ void LineBox::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         m_wrongGlyphs = nullptr;
         if (m_kind == Kind::Reference || !m_reference)
-            m_cells.setText(m_text, font(), m_columnWidth);
+            m_cells.setText(m_text, font(), m_columnWidth, m_ascii);
         update();
     }
 }

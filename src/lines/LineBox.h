@@ -28,6 +28,9 @@ public:
     LineBox(Kind kind, int index, QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
+    // The face the printable ASCII characters are drawn in, where the line font draws some alike
+    // (LineFont::asciiFace); set before the first text.
+    void setAsciiFace(const QRawFont& face) { m_ascii = face; }
     int index() const { return m_index; }
 
     const QString& text() const { return m_text; }
@@ -149,6 +152,7 @@ private:
     LineCells m_cells;                    // a reference line's own text
     LineBox* m_reference = nullptr;       // a typing line's reference line, whose cells it uses
     CellGlyphs* m_wrongGlyphs = nullptr;  // where characters unlike the reference's are drawn from
+    QRawFont m_ascii;                     // the printable ASCII characters' face, where valid
 
     QString m_preedit;
     int m_preeditCaret = 0;

@@ -61,7 +61,7 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
         } else {
             // Found by the font's key, which is costly to make: once per font.
             if (!m_wrongGlyphs)
-                m_wrongGlyphs = &CellGlyphs::forFont(font());
+                m_wrongGlyphs = &CellGlyphs::forFont(font(), m_ascii);
             m_wrongGlyphs->draw(painter, c, edges[k], edges[k + 1] - edges[k], cells.baseline());
         }
     }

@@ -13,7 +13,7 @@ LineCells::LineCells()
     m_layout.setCacheEnabled(true);
 }
 
-void LineCells::setText(const QString& text, const QFont& font, qreal columnWidth)
+void LineCells::setText(const QString& text, const QFont& font, qreal columnWidth, const QRawFont& ascii)
 {
     m_text = text;
     m_layout.clearLayout();
@@ -55,6 +55,54 @@ void LineCells::setText(const QString& text, const QFont& font, qreal columnWidt
             m_glyphs[k].append(glyph);
         }
     }
+
+    // The printable ASCII characters from the ASCII face, in the same cells; the line is then drawn
+    // as glyph runs: the font's for the rest, one of the face's for these.
+    m_runs.clear();
+    if (!ascii.isValid())
+        return;
+    QList<quint32> asciiIndexes;
+    QList<QPointF> asciiPositions;
+    QList<bool> fromFace(count(), false);
+    for (int k = 0; k < count(); ++k) {
+        if (!CellGlyphs::fromAsciiFace(text[k]))
+            continue;
+        const QGlyphRun glyph = CellGlyphs::centred(ascii, text[k], m_edges[k + 1] - m_edges[k]);
+        if (glyph.glyphIndexes().isEmpty())
+            continue;
+        QGlyphRun placed = glyph;
+        placed.setPositions({glyph.positions().value(0) + QPointF(m_edges[k], m_baseline)});
+        m_glyphs[k] = {placed};
+        fromFace[k] = true;
+        asciiIndexes.append(placed.glyphIndexes());
+        asciiPositions.append(placed.positions());
+    }
+    for (const QGlyphRun& run : m_layout.glyphRuns()) {
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        const QList<quint32> all = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype g = 0; g < all.size(); ++g) {
+            const int k = cellAt(at[g].x() + 0.01);
+            if (k < count() && fromFace[k])
+                continue;
+            indexes.append(all[g]);
+            positions.append(at[g]);
+        }
+        if (indexes.isEmpty())
+            continue;
+        QGlyphRun kept = run;
+        kept.setGlyphIndexes(indexes);
+        kept.setPositions(positions);
+        m_runs.append(kept);
+    }
+    if (!asciiIndexes.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(ascii);
+        run.setGlyphIndexes(asciiIndexes);
+        run.setPositions(asciiPositions);
+        m_runs.append(run);
+    }
 }
 
 int LineCells::cellAt(qreal x) const
@@ -66,7 +114,25 @@ int LineCells::cellAt(qreal x) const
 void LineCells::draw(QPainter& painter, const QColor& pen, const QList<QTextLayout::FormatRange>& selections) const
 {
     painter.setPen(pen);
-    m_layout.draw(&painter, QPointF(0, 0), selections);
+    if (m_runs.isEmpty()) {
+        m_layout.draw(&painter, QPointF(0, 0), selections);
+        return;
+    }
+    for (const QGlyphRun& run : m_runs)
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    // A selection: its background, and its characters again over it in its own colour.
+    for (const QTextLayout::FormatRange& range : selections) {
+        const int first = std::clamp(range.start, 0, count());
+        const int end = std::clamp(range.start + range.length, first, count());
+        const QRectF area(m_edges[first], 0, m_edges[end] - m_edges[first], m_height);
+        painter.fillRect(area, range.format.background());
+        painter.save();
+        painter.setClipRect(area);
+        painter.setPen(range.format.foreground().color());
+        for (const QGlyphRun& run : m_runs)
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        painter.restore();
+    }
 }
 
 void LineCells::drawCaret(QPainter& painter, qreal x, const QColor& colour) const
@@ -88,18 +154,33 @@ namespace {
 QHash<QString, CellGlyphs*> glyphSets;
 }
 
-CellGlyphs& CellGlyphs::forFont(const QFont& font)
+CellGlyphs& CellGlyphs::forFont(const QFont& font, const QRawFont& ascii)
 {
     const QString key = font.key();
     CellGlyphs*& set = glyphSets[key];
     if (!set)
-        set = new CellGlyphs(font, QCoreApplication::instance());
+        set = new CellGlyphs(font, ascii, QCoreApplication::instance());
     return *set;
 }
 
-CellGlyphs::CellGlyphs(const QFont& font, QObject* parent)
+QGlyphRun CellGlyphs::centred(const QRawFont& face, QChar c, qreal cell)
+{
+    QGlyphRun run;
+    const QList<quint32> indexes = face.glyphIndexesForString(QString(c));
+    if (indexes.size() != 1 || indexes.first() == 0)
+        return run;
+    const qreal advance = face.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics).value(0).x();
+    run.setRawFont(face);
+    run.setGlyphIndexes(indexes);
+    // On whole pixels, as the line font's own glyphs stand: no stem blurred across two.
+    run.setPositions({QPointF(std::round((cell - advance) / 2), 0)});
+    return run;
+}
+
+CellGlyphs::CellGlyphs(const QFont& font, const QRawFont& ascii, QObject* parent)
     : QObject(parent)
     , m_font(font)
+    , m_ascii(ascii)
 {
     // Gone with the application, before the fonts its glyphs come from.
     connect(this, &QObject::destroyed, [key = font.key()] { glyphSets.remove(key); });
@@ -112,8 +193,15 @@ const CellGlyphs::Shaped& CellGlyphs::shaped(QChar c, qreal cell)
     if (found != m_shaped.constEnd())
         return *found;
 
-    const qreal width = QFontMetricsF(m_font).horizontalAdvance(c);
     Shaped glyphs;
+    if (m_ascii.isValid() && fromAsciiFace(c)) {
+        const QGlyphRun run = centred(m_ascii, c, cell);
+        if (!run.glyphIndexes().isEmpty()) {
+            glyphs.runs.append(run);
+            return *m_shaped.insert(key, glyphs);
+        }
+    }
+    const qreal width = QFontMetricsF(m_font).horizontalAdvance(c);
     if (width <= cell + 0.01) {
         // In the line's own font, where it has the character: its glyph straight from the font,
         // without laying out a text for it.

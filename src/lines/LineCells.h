@@ -20,8 +20,9 @@ public:
     LineCells();
 
     // Lays `text` out anew; `columnWidth` is the distance between tab stops (one column), 0 for the
-    // font's own.
-    void setText(const QString& text, const QFont& font, qreal columnWidth);
+    // font's own. Where `ascii` is valid, the printable ASCII characters are drawn in it, each in the
+    // middle of the cell the font gives it.
+    void setText(const QString& text, const QFont& font, qreal columnWidth, const QRawFont& ascii = {});
     const QString& text() const { return m_text; }
     int count() const { return int(m_text.size()); }
 
@@ -47,6 +48,7 @@ private:
     qreal m_height = 0;
     qreal m_caretHeight = 0;
     QVector<QList<QGlyphRun>> m_glyphs;  // of each character
+    QList<QGlyphRun> m_runs;             // the whole line's, where some come from an ASCII face
 };
 
 // Single characters drawn into a cell of a given width, for typed characters that differ from the
@@ -55,14 +57,19 @@ private:
 // font (the typist's mistakes repeat).
 class CellGlyphs : public QObject {
 public:
-    // The one set for `font`, kept as long as the application runs.
-    static CellGlyphs& forFont(const QFont& font);
+    // The one set for `font`, kept as long as the application runs; `ascii` as for LineCells.
+    static CellGlyphs& forFont(const QFont& font, const QRawFont& ascii = {});
+
+    // Whether `c` is drawn from an ASCII face, where there is one.
+    static bool fromAsciiFace(QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; }
+    // The glyph of `c` in `face`, its pen in the middle of a cell `cell` wide starting at x = 0.
+    static QGlyphRun centred(const QRawFont& face, QChar c, qreal cell);
 
     // Draws `c` with its baseline at `baseline`, its cell from `left`, `cell` wide.
     void draw(QPainter& painter, QChar c, qreal left, qreal cell, qreal baseline);
 
 private:
-    explicit CellGlyphs(const QFont& font, QObject* parent);
+    CellGlyphs(const QFont& font, const QRawFont& ascii, QObject* parent);
 
     struct Shaped {
         QList<QGlyphRun> runs;  // positions relative to the pen at the start of the baseline
@@ -70,6 +77,7 @@ private:
     const Shaped& shaped(QChar c, qreal cell);
 
     QFont m_font;
+    QRawFont m_ascii;
     QRawFont m_raw;                   // the line font's own, made at the first character drawn from it
     QHash<quint64, Shaped> m_shaped;  // by character and the cell's width in 1/64 px
 };

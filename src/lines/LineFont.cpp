@@ -2,12 +2,18 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextDocument>
 #include <QtEndian>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace LineFont {
@@ -138,6 +144,102 @@ Measure measure(const QFont& font, qreal columnWidth, int lineHeight)
     return result;
 }
 
+namespace {
+
+// One character of `face` as it is drawn, its pen at a fixed point of an image one line tall.
+QImage rendered(const QRawFont& face, QChar c, QSize size, qreal baseline)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(0);
+    QGlyphRun run;
+    run.setRawFont(face);
+    run.setGlyphIndexes(face.glyphIndexesForString(QString(c)));
+    run.setPositions({QPointF(0, 0)});
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    painter.drawGlyphRun(QPointF(1, baseline), run);
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* lineA = a.constScanLine(y);
+        const uchar* lineB = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            count += std::abs(int(lineA[x]) - int(lineB[x])) > 128;
+    }
+    return count;
+}
+
+}  // namespace
+
+QStringList confusablePairs()
+{
+    return {QStringLiteral("l1"), QStringLiteral("lI"), QStringLiteral("1I"), QStringLiteral("l|"),
+            QStringLiteral("I|"), QStringLiteral("1|"), QStringLiteral("O0"), QStringLiteral("0o")};
+}
+
+int leastDifference(const QRawFont& face)
+{
+    const int size = std::max(1, qCeil(face.pixelSize()));
+    const QSize area(2 * size, 2 * size);
+    const qreal baseline = std::ceil(face.ascent()) + 1;
+    QHash<QChar, QImage> images;
+    int least = std::numeric_limits<int>::max();
+    for (const QString& pair : confusablePairs()) {
+        for (const QChar c : pair) {
+            if (!images.contains(c))
+                images.insert(c, rendered(face, c, area, baseline));
+        }
+        least = std::min(least, differingPixels(images.value(pair[0]), images.value(pair[1])));
+    }
+    return least;
+}
+
+QStringList asciiFamilies()
+{
+    return {QStringLiteral("Inconsolata"),
+            QStringLiteral("Noto Sans Mono CJK SC"),
+            QStringLiteral("Hack"),
+            QStringLiteral("Noto Sans Mono"),
+            QStringLiteral("Fira Code"),
+            QStringLiteral("JetBrains Mono"),
+            QStringLiteral("WenQuanYi Zen Hei Mono")};
+}
+
+QRawFont asciiFace(const QFont& lineFont)
+{
+    const QRawFont line = QRawFont::fromFont(lineFont);
+    if (!line.isValid() || leastDifference(line) >= distinctPixels)
+        return {};
+    // The line font's own cell and line: a glyph of the face stays inside both.
+    const QList<quint32> space = line.glyphIndexesForString(QStringLiteral(" "));
+    const qreal cell = line.advancesForGlyphIndexes(space, QRawFont::UseDesignMetrics).value(0).x();
+    const qreal ascent = std::ceil(line.ascent());
+    const qreal descent = std::ceil(line.descent());
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : asciiFamilies()) {
+        if (!installed.contains(family, Qt::CaseInsensitive))
+            continue;
+        for (int size = lineFont.pixelSize(); size >= smallestPixelSize; --size) {
+            QFont font = make(family, size);
+            if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0)
+                break;
+            const QRawFont face = QRawFont::fromFont(font);
+            const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("M"));
+            const qreal advance = face.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x();
+            if (advance > cell + 0.05 || face.ascent() > ascent + 0.5 || face.descent() > descent + 0.5)
+                continue;
+            if (leastDifference(face) >= distinctPixels)
+                return face;
+            break;  // smaller sizes tell them apart less
+        }
+    }
+    return {};
+}
+
 Choice choose(qreal columnWidth, int lineHeight)
 {
     const QStringList installed = QFontDatabase::families();
@@ -158,18 +260,18 @@ Choice choose(qreal columnWidth, int lineHeight)
             if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0)
                 break;
             if (consider(font))
-                return {font, true};
+                return {font, true, asciiFace(font)};
         }
     }
     // No CJK font that aligns: the desktop's fixed-pitch font still lines up the Latin columns.
     const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     for (int size = preferredPixelSize; size >= smallestPixelSize; --size) {
         if (consider(make(fixed, size)))
-            return {best->font, true};
+            return {best->font, true, asciiFace(best->font)};
     }
     qWarning("No installed font lines up Latin and Chinese columns exactly; using %s. Install fonts-arphic-uming.",
              qPrintable(best->font.family()));
-    return {best->font, false};
+    return {best->font, false, asciiFace(best->font)};
 }
 
 }  // namespace LineFont

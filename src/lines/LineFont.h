@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRawFont>
 #include <QStringList>
 
 // The font of the line boxes. Reference and typing lines must line up column by column: every
@@ -29,9 +30,27 @@ Measure measure(const QFont& font, qreal columnWidth, int lineHeight);
 struct Choice {
     QFont font;
     bool aligned = false;  // false: the best font there is, with some columns out of line
+    QRawFont ascii;        // for the printable ASCII characters, where valid (see asciiFace)
 };
 // The first candidate that aligns, largest size first; where none does, the unclipped one with
 // the fewest misfits (a fixed-pitch system font among them).
 Choice choose(qreal columnWidth, int lineHeight);
+
+// The characters people take for one another when a face draws them alike: each pair must differ
+// in at least `distinctPixels` pixels at the face's size.
+constexpr int distinctPixels = 4;
+QStringList confusablePairs();
+// The fewest pixels in which a pair of `face` differs; its pairs are told apart from
+// distinctPixels on.
+int leastDifference(const QRawFont& face);
+
+// Monospaced faces for the printable ASCII characters, in the order they are preferred.
+QStringList asciiFamilies();
+// A face for the printable ASCII characters where the line font draws some of them alike (AR PL
+// UMing's l and 1, O and 0 at 1x and 1.5x): the first installed face of asciiFamilies(), at the
+// largest size up to the line font's whose glyphs fit the line font's cells and its line, that
+// tells them apart. Invalid where the line font tells them apart itself, or no face does. Each
+// character still stands in its cell: only the glyph comes from this face.
+QRawFont asciiFace(const QFont& lineFont);
 
 }  // namespace LineFont

@@ -12,9 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
-LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
+LineGrid::LineGrid(CheckingRun& run, const QFont& font, const QRawFont& ascii, QWidget* parent)
     : QWidget(parent)
     , m_font(font)
+    , m_ascii(ascii)
     , m_checker(*this, run)
 {
     setObjectName(QStringLiteral("lineGrid"));
@@ -75,6 +76,7 @@ LineBox* LineGrid::makeLine(bool typing, int index)
     // Screen readers say which line is which, counting from 1 as people do.
     box->setAccessibleName(typing ? QStringLiteral("输入行 %1").arg(index + 1)
                                   : QStringLiteral("参考行 %1").arg(index + 1));
+    box->setAsciiFace(m_ascii);
     if (m_columnWidth > 0)
         box->setColumnWidth(m_columnWidth);
     box->hide();

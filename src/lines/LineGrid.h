@@ -21,7 +21,8 @@ class LineGrid : public QWidget, private CheckedLines {
     Q_OBJECT
 
 public:
-    LineGrid(CheckingRun& run, const QFont& font, QWidget* parent = nullptr);
+    // `ascii`: the face of the printable ASCII characters, where valid (LineFont::asciiFace).
+    LineGrid(CheckingRun& run, const QFont& font, const QRawFont& ascii, QWidget* parent = nullptr);
 
     // Makes or removes pairs to hold as many as `grid` says, and places them; new pairs are
     // hidden and locked.
@@ -82,6 +83,7 @@ private:
     QStringList textsInPlay(const QVector<LineBox*>& lines) const;
 
     QFont m_font;
+    QRawFont m_ascii;
     qreal m_columnWidth = 0;  // of a single-byte character in m_font; 0 until the first text
     QVector<LineBox*> m_referenceLines;
     QVector<LineBox*> m_typingLines;

@@ -47,6 +47,8 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     const LineFont::Choice font =
         LineFont::choose(qreal(Layout::twipsPerColumn) / Layout::twipsPerPixel, Layout::toPixels(Layout::lineHeight));
     m_lineFont = font.font;
+    // The title is Latin: in the ASCII characters' face where the line font draws l like 1.
+    m_titleFamily = font.ascii.isValid() ? font.ascii.familyName() : m_lineFont.family();
     setObjectName(QStringLiteral("typingWindow"));
     m_placement = new WindowPlacement(this, services);
     setWindowTitle(applicationTitle());
@@ -83,7 +85,7 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
         m_fontNotice->setObjectName(QStringLiteral("fontNotice"));
         m_fontNotice->setAlignment(Qt::AlignCenter);
     }
-    m_grid = new LineGrid(*this, m_lineFont, m_client);
+    m_grid = new LineGrid(*this, m_lineFont, font.ascii, m_client);
 
     m_tickTimer.setInterval(100);
     connect(&m_tickTimer, &QTimer::timeout, this, &TypingWindow::tick);
@@ -177,10 +179,10 @@ void TypingWindow::buildMenu()
 
 void TypingWindow::setUpTitle(int windowWidth)
 {
-    // Sized from the window's width, in the lines' Song face; the face's size as the font gives
-    // it is the size of the other two.
+    // Sized from the window's width, in the title's face (the lines' Song face, or their ASCII
+    // face); the face's size as the font gives it is the size of the other two.
     m_titleWidth = windowWidth;
-    QFont font(m_lineFont.family());
+    QFont font(m_titleFamily);
     font.setPointSize(std::max(1, Layout::titlePointSize(Layout::fromPixels(windowWidth))));
     // Hinting means nothing at this size, and costs reading the face's hinting programs.
     font.setHintingPreference(QFont::PreferNoHinting);

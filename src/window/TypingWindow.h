@@ -88,6 +88,7 @@ private:
     QLabel* m_fontNotice = nullptr;
     LineGrid* m_grid = nullptr;
     QFont m_lineFont;
+    QString m_titleFamily;
     int m_titleWidth = 0;  // the window width the title was sized for
     QString m_dialogFilter;
     QString m_dialogFolder;
