@@ -177,6 +177,9 @@ void TestLineFont::typedColoursAreDrawn_data()
     QTest::newRow("Chinese") << "actionChinese" << QStringLiteral("中文打字“测试”，好。")
                              << QStringLiteral("中人打字\"测试”,好");
     QTest::newRow("wrong first") << "actionChinese" << QStringLiteral("中文打字测试") << QStringLiteral("人文打x测");
+    // Wider than its cell, or a box where no font has it: still inside the cell.
+    QTest::newRow("a wide wrong character last")
+        << "actionEnglish" << QStringLiteral("abcdef") << QStringLiteral("ab中");
 }
 
 void TestLineFont::typedColoursAreDrawn()
@@ -209,6 +212,19 @@ void TestLineFont::typedColoursAreDrawn()
         QVERIFY2(
             wrong ? red >= pixels.width() / 2 : red == 0,
             qPrintable(QStringLiteral("character %1 (%2): %3 red pixels under it").arg(k).arg(typed.at(k)).arg(red)));
+    }
+    // Nothing of a typed character past the last one's cell.
+    const int end = qCeil(line->cellEdges().value(typed.size()) * scale) + 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = end; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            // Red or green; the caret is white.
+            const bool coloured = std::abs(qRed(pixel) - qGreen(pixel)) > 96;
+            QVERIFY2(
+                !coloured,
+                qPrintable(
+                    QStringLiteral("a coloured pixel at %1, %2, past the last cell's end %3").arg(x).arg(y).arg(end)));
+        }
     }
 }
 

@@ -40,11 +40,11 @@ int main(int argc, char* argv[])
     QtWindowServices services;
     TypingWindow window(services);
     window.showOnDesktop();
-    // The window's icon, once it is up: the small sizes only, for the frame and the task bar
-    // (launchers take the large ones from the icon theme).
+    // The window's icon, once it is up: the frame's and the task bar's sizes, and the large ones
+    // window switchers show (Alt+Tab), where the window manager takes them from the window.
     QTimer::singleShot(0, [] {
         QIcon icon;
-        for (int size : {16, 32})
+        for (int size : {16, 32, 48, 256})
             icon.addFile(QStringLiteral(":/icons/clavorin-%1.png").arg(size), QSize(size, size));
         QApplication::setWindowIcon(icon);
         qCDebug(lcStartup, "window shown, event loop running");

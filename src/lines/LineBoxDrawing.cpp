@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 void LineBox::paintEvent(QPaintEvent* event)
 {
@@ -62,7 +63,16 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
             // Found by the font's key, which is costly to make: once per font.
             if (!m_wrongGlyphs)
                 m_wrongGlyphs = &CellGlyphs::forFont(font(), m_ascii);
+            // Inside its cell, whatever font it comes from: a box for a character no font has is
+            // wider than the cell, and would cover the next character.
+            painter.save();
+            // On whole device pixels: a cell edge inside a pixel (at 1.5x) keeps that pixel whole.
+            const qreal scale = devicePixelRatioF();
+            const qreal left = std::floor(edges[k] * scale) / scale;
+            const qreal right = std::ceil(edges[k + 1] * scale) / scale;
+            painter.setClipRect(QRectF(left, 0, right - left, height()));
             m_wrongGlyphs->draw(painter, c, edges[k], edges[k + 1] - edges[k], cells.baseline());
+            painter.restore();
         }
     }
 }
