@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
     // window switchers show (Alt+Tab), where the window manager takes them from the window.
     QTimer::singleShot(0, [] {
         QIcon icon;
-        for (int size : {16, 32, 48, 256})
+        for (int size : {16, 32, 48, 128})
             icon.addFile(QStringLiteral(":/icons/clavorin-%1.png").arg(size), QSize(size, size));
         QApplication::setWindowIcon(icon);
         qCDebug(lcStartup, "window shown, event loop running");
