@@ -2,7 +2,8 @@
 # The window under a tiling window manager (i3) in a real X server. Asking for one size, it floats
 # whole on the screen. Tiled during a run (Mod+Shift+Space) and then halved by a second window, it
 # is resized against its wish: the run goes on with nothing lost, the line being typed stays in the
-# window as the input runs on, and the next text is laid out for the window as it is then.
+# window as the input runs on, also after it is floated and tiled again, and the next text is laid
+# out for the window as it is then.
 set -euo pipefail
 program=${1:?usage: tiling.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -81,6 +82,17 @@ type_on() {
 type_on 200 210
 type_on 210 290
 type_on 290 380
+# Floated again and tiled again: the program knows the size it has at the end.
+xdotool key super+shift+space
+floating() { [[ "$(i3_window)" == *_on* ]]; }
+wait_until "i3 to float the window again: $(i3_window)" floating
+type_on 380 390
+xdotool key super+shift+space
+wait_until "i3 to tile the window again: $(i3_window)" halved
+echo "tiled again: $(i3_window)"
+focus_window "$win"
+type_on 390 400
+type_on 400 470
 
 stop_run "$win" alt+s
 open_file "$win" alt+e "$E2E_TMP/text.txt"
