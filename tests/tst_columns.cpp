@@ -140,7 +140,7 @@ void TestColumns::shapingChangesNoPixel()
     Input::commit(m_typing, typed);
     for (int k = 0; k < m_typing->length(); ++k) {
         const bool right = m_typing->text().at(k) == reference.at(k);
-        m_typing->setCharColor(k, 1, right ? QColor(0, 255, 0) : QColor(255, 0, 0));
+        m_typing->setCharacterColour(k, 1, right ? QColor(0, 255, 0) : QColor(255, 0, 0));
     }
     // No caret: it blinks.
     m_typing->clearFocus();

@@ -162,7 +162,7 @@ void TestHostile::file()
     QVERIFY(f.trigger("actionBegin"));
     Input::type(QStringLiteral("ab"));
     QCOMPARE(f.typing(0)->text(), QStringLiteral("ab"));
-    QCOMPARE(f.typing(0)->charColor(1), QColor(0, 255, 0));
+    QCOMPARE(f.typing(0)->characterColour(1), QColor(0, 255, 0));
 }
 
 QTEST_MAIN(TestHostile)

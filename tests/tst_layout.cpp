@@ -1,4 +1,4 @@
-#include "window/Layout.h"
+#include "lines/Layout.h"
 
 #include <QtTest>
 

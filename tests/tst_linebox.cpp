@@ -91,8 +91,8 @@ void TestLineBox::change_data()
         << "abcdef" << true << Action([](LineBox* b) { b->truncate(4); }) << 1 << "abcd";
     QTest::newRow("program cuts nothing")
         << "abcd" << false << Action([](LineBox* b) { b->truncate(4); }) << 0 << "abcd";
-    QTest::newRow("colouring") << "abc" << false << Action([](LineBox* b) { b->setCharColor(0, 3, Qt::green); }) << 0
-                               << "abc";
+    QTest::newRow("colouring") << "abc" << false << Action([](LineBox* b) { b->setCharacterColour(0, 3, Qt::green); })
+                               << 0 << "abc";
     QTest::newRow("ctrl+backspace takes the last word back")
         << "ab cd" << false << key(Qt::Key_Backspace, Qt::ControlModifier) << 1 << "ab ";
     QTest::newRow("ctrl+backspace after blanks")
@@ -130,7 +130,7 @@ void TestLineBox::change()
     action(m_box);
     QTEST(int(spy.count()), "changes");
     QTEST(m_box->text(), "text");
-    QCOMPARE(m_box->selStart(), m_box->length());
+    QCOMPARE(m_box->selectionStart(), m_box->length());
     if (!spy.isEmpty())
         QCOMPARE(spy.first().first().value<LineBox*>(), m_box);
 }
@@ -168,8 +168,8 @@ void TestLineBox::caretKeysDoNothing()
     QVERIFY(!keys.isEmpty());  // the key, after any modifier's own
     QCOMPARE(changes.count(), 0);
     // The caret stays at the end: the next character goes there.
-    QCOMPARE(m_box->selStart(), 4);
-    QCOMPARE(m_box->selLength(), 0);
+    QCOMPARE(m_box->selectionStart(), 4);
+    QCOMPARE(m_box->selectionLength(), 0);
     QTest::keyClick(m_box, Qt::Key_E);
     QCOMPARE(m_box->text(), QStringLiteral("abcde"));
 }
@@ -193,19 +193,19 @@ void TestLineBox::nestedChange()
 void TestLineBox::setTextStartsFresh()
 {
     m_box->setText(QStringLiteral("abc"));
-    m_box->setCharColor(0, 3, Qt::green);
-    QCOMPARE(m_box->charColor(1), QColor(Qt::green));
+    m_box->setCharacterColour(0, 3, Qt::green);
+    QCOMPARE(m_box->characterColour(1), QColor(Qt::green));
     int caretDuringChange = -1;
-    connect(m_box, &LineBox::changed, this, [&](LineBox* b) { caretDuringChange = b->selStart(); });
+    connect(m_box, &LineBox::changed, this, [&](LineBox* b) { caretDuringChange = b->selectionStart(); });
     m_box->setText(QStringLiteral("xyzw"));
-    QCOMPARE(m_box->charColor(0), m_box->foreColor());
-    QCOMPARE(m_box->charColor(3), m_box->foreColor());
+    QCOMPARE(m_box->characterColour(0), m_box->textColour());
+    QCOMPARE(m_box->characterColour(3), m_box->textColour());
     QCOMPARE(caretDuringChange, 4);
-    QCOMPARE(m_box->selStart(), 4);
+    QCOMPARE(m_box->selectionStart(), 4);
     // Typing after a coloured character is still text with its own colour to be set.
-    m_box->setCharColor(3, 1, Qt::red);
-    QCOMPARE(m_box->charColor(3), QColor(Qt::red));
-    QCOMPARE(m_box->charColor(2), m_box->foreColor());
+    m_box->setCharacterColour(3, 1, Qt::red);
+    QCOMPARE(m_box->characterColour(3), QColor(Qt::red));
+    QCOMPARE(m_box->characterColour(2), m_box->textColour());
 }
 
 void TestLineBox::referenceLineSelectsAndCopies()
@@ -250,8 +250,8 @@ void TestLineBox::gotFocus()
     QApplication::setCursorFlashTime(0);
     auto* other = new LineBox(LineBox::Kind::Typing, 4, m_window);
     other->setGeometry(0, 20, 600, 18);
-    other->setBackColor(Qt::black);
-    other->setForeColor(Qt::white);
+    other->setBackgroundColour(Qt::black);
+    other->setTextColour(Qt::white);
     other->show();
     QSignalSpy spy(other, &LineBox::gotFocus);
     other->setFocus();
@@ -265,11 +265,11 @@ void TestLineBox::gotFocus()
         int pixels = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
-                pixels += image.pixelColor(x, y) != line->backColor();
+                pixels += image.pixelColor(x, y) != line->backgroundColour();
         }
         return pixels;
     };
-    m_box->setBackColor(Qt::black);
+    m_box->setBackgroundColour(Qt::black);
     QVERIFY(lit(m_box) == 0);
     other->setLocked(false);
     QVERIFY(lit(other) > 0);
@@ -281,10 +281,10 @@ void TestLineBox::preeditIsDrawnPlain()
 {
     // A composition after a green character must not look green (checked right) before it is
     // committed.
-    m_box->setBackColor(Qt::black);
-    m_box->setForeColor(Qt::white);
+    m_box->setBackgroundColour(Qt::black);
+    m_box->setTextColour(Qt::white);
     m_box->setText(QStringLiteral("ab"));
-    m_box->setCharColor(0, 2, QColor(0, 255, 0));
+    m_box->setCharacterColour(0, 2, QColor(0, 255, 0));
     const int left = m_box->caretRect().left() + 1;  // where the composition begins
     // As input methods send it: underlined, with the caret at its end.
     QTextCharFormat underline;
@@ -349,18 +349,18 @@ void TestLineBox::aMouseThatDoesNotPlaceTheCaret()
     QTest::mouseRelease(m_box, Qt::LeftButton, {}, at1 + QPoint(20, 0));
     QCOMPARE(mouseUps.count(), 1);
     QTest::mouseDClick(m_box, Qt::LeftButton, {}, at1);
-    QCOMPARE(m_box->selLength(), 0);
-    QCOMPARE(m_box->selStart(), 7);
+    QCOMPARE(m_box->selectionLength(), 0);
+    QCOMPARE(m_box->selectionStart(), 7);
 }
 
 void TestLineBox::tabTakesOneColumnAndShows()
 {
     QApplication::setCursorFlashTime(0);
     m_box->setColumnWidth(7);
-    m_box->setBackColor(Qt::black);
-    m_box->setForeColor(Qt::white);
+    m_box->setBackgroundColour(Qt::black);
+    m_box->setTextColour(Qt::white);
     m_box->setText(QStringLiteral("\t\t\t\t\t"));
-    m_box->setCharColor(1, 1, Qt::red);
+    m_box->setCharacterColour(1, 1, Qt::red);
     for (int k = 0; k <= 5; ++k)
         QCOMPARE(m_box->cellEdges().at(k), 7.0 * k);
     // Each tab's column holds a mark in the tab's own colour.

@@ -6,6 +6,7 @@
 
 #include "Input.h"
 #include "lines/LineBox.h"
+#include "lines/LineColours.h"
 #include "lines/LineFont.h"
 #include "lines/LineGrid.h"
 
@@ -240,9 +241,9 @@ void TestLinePixels::sameAsATextEditor()
     auto* ownTyping = new LineBox(LineBox::Kind::Typing, 0, &window);
     ownReference->setColumnWidth(column);
     ownTyping->setColumnWidth(column);
-    ownReference->setBackColor(windowGrey);
-    ownTyping->setBackColor(Qt::black);
-    ownTyping->setForeColor(Qt::white);
+    ownReference->setBackgroundColour(LineColours::windowGrey);
+    ownTyping->setBackgroundColour(Qt::black);
+    ownTyping->setTextColour(Qt::white);
     ownReference->setGeometry(referenceArea);
     ownTyping->setGeometry(typingArea);
     ownTyping->followCells(ownReference);
@@ -251,7 +252,7 @@ void TestLinePixels::sameAsATextEditor()
     auto* editorTyping = new EditorLine(&window);
     for (EditorLine* line : {editorReference, editorTyping})
         line->setTabStopDistance(column);
-    editorReference->setColours(windowGrey, Qt::black);
+    editorReference->setColours(LineColours::windowGrey, Qt::black);
     editorTyping->setColours(Qt::black, Qt::white);
     editorReference->setGeometry(referenceArea.translated(0, 40));
     editorTyping->setGeometry(typingArea.translated(0, 40));
@@ -267,7 +268,7 @@ void TestLinePixels::sameAsATextEditor()
     editorTyping->followCells(reference, editorReference->edges());
     for (int k = 0; k < typed.size(); ++k) {
         const QColor colour = typed.at(k) == reference.at(k) ? QColor(0, 255, 0) : QColor(255, 0, 0);
-        ownTyping->setCharColor(k, 1, colour);
+        ownTyping->setCharacterColour(k, 1, colour);
         editorTyping->colour(k, 1, colour);
     }
     editorTyping->moveCursor(QTextCursor::End);

@@ -4,6 +4,7 @@
 #include "text/PracticeText.h"
 #include "window/CaptionColours.h"
 #include "window/MenuBar.h"
+#include "window/WindowCaption.h"
 #include "window/WindowPlacement.h"
 
 #include <QAccessible>
@@ -116,8 +117,8 @@ void TestWindow::startUpLayout()
         QVERIFY(typing->isHidden());
         QVERIFY(reference->isLocked());
         QVERIFY(typing->isLocked());
-        QCOMPARE(reference->backColor(), QColor(0xC0, 0xC0, 0xC0));
-        QCOMPARE(typing->backColor(), QColor(Qt::black));
+        QCOMPARE(reference->backgroundColour(), QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(typing->backgroundColour(), QColor(Qt::black));
         QCOMPARE(reference->index(), i);
         QCOMPARE(typing->index(), i);
         QCOMPARE(reference->objectName(), QStringLiteral("referenceLine%1").arg(i));
@@ -363,10 +364,10 @@ void TestWindow::lineColoursIgnoreADarkTheme()
         QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
         QVERIFY(f.trigger("actionBegin"));
         Input::type(QStringLiteral("ab"));
-        QCOMPARE(f.reference(1)->foreColor(), QColor(Qt::black));
-        QCOMPARE(f.reference(1)->backColor(), QColor(0xC0, 0xC0, 0xC0));
-        QCOMPARE(f.typing(0)->foreColor(), QColor(Qt::white));
-        QCOMPARE(f.typing(0)->backColor(), QColor(Qt::black));
+        QCOMPARE(f.reference(1)->textColour(), QColor(Qt::black));
+        QCOMPARE(f.reference(1)->backgroundColour(), QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(f.typing(0)->textColour(), QColor(Qt::white));
+        QCOMPARE(f.typing(0)->backgroundColour(), QColor(Qt::black));
         // As drawn: the reference text is dark on grey, nothing light.
         const QImage line = f.reference(0)->grab().toImage();
         int dark = 0;
@@ -447,14 +448,15 @@ void TestWindow::theFrameOffersNothingButACaption()
     const Qt::WindowFlags flags = window.windowFlags();
     QCOMPARE(bool(flags & Qt::FramelessWindowHint), partOf<QLabel>(&window, "caption") != nullptr);
     QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
-    if (auto* caption = partOf<QLabel>(&window, "caption")) {
+    if (auto* caption = partOf<WindowCaption>(&window, "caption")) {
         // Readable: in the desktop's font, bold, and dark on light or light on dark enough.
         QCOMPARE(caption->font().families().value(0), QApplication::font().families().value(0));
         QVERIFY(caption->font().bold());
-        const double contrast = contrastRatio(caption->palette().color(caption->backgroundRole()),
-                                              caption->palette().color(caption->foregroundRole()));
+        const QImage drawn = caption->grab().toImage();
+        const QColor background = drawn.pixelColor(1, 1);
+        QCOMPARE(background.rgb(), caption->colours().background.rgb());
+        const double contrast = contrastRatio(background, caption->colours().text);
         QVERIFY2(contrast >= minimumContrast, qPrintable(QString::number(contrast)));
-        QVERIFY(caption->autoFillBackground());
     }
     // The window asks to keep one size: the one it laid itself out for; where the compositor places
     // it, the one the compositor gave, once a text is in it (see whereTheCompositorPlacesTheWindow).

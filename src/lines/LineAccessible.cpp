@@ -43,15 +43,15 @@ QAccessible::State LineAccessible::state() const
 void LineAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = 0;
-    if (selectionIndex == 0 && line()->selLength() > 0) {
-        *startOffset = line()->selStart();
-        *endOffset = line()->selStart() + line()->selLength();
+    if (selectionIndex == 0 && line()->selectionLength() > 0) {
+        *startOffset = line()->selectionStart();
+        *endOffset = line()->selectionStart() + line()->selectionLength();
     }
 }
 
 int LineAccessible::selectionCount() const
 {
-    return line()->selLength() > 0 ? 1 : 0;
+    return line()->selectionLength() > 0 ? 1 : 0;
 }
 
 void LineAccessible::addSelection(int startOffset, int endOffset)
@@ -74,7 +74,7 @@ void LineAccessible::setSelection(int selectionIndex, int startOffset, int endOf
 
 int LineAccessible::cursorPosition() const
 {
-    return line()->selStart() + line()->selLength();
+    return line()->selectionStart() + line()->selectionLength();
 }
 
 void LineAccessible::setCursorPosition(int position)
@@ -127,18 +127,18 @@ QString LineAccessible::attributes(int offset, int* startOffset, int* endOffset)
     if (offset < 0 || offset >= line()->length())
         return {};
     // A run of one colour: a typist's right (green) or wrong (red) characters, or the line's own.
-    const QColor colour = line()->charColor(offset);
+    const QColor colour = line()->characterColour(offset);
     int start = offset;
-    while (start > 0 && line()->charColor(start - 1) == colour)
+    while (start > 0 && line()->characterColour(start - 1) == colour)
         --start;
     int end = offset + 1;
-    while (end < line()->length() && line()->charColor(end) == colour)
+    while (end < line()->length() && line()->characterColour(end) == colour)
         ++end;
     *startOffset = start;
     *endOffset = end;
     // In the names the accessibility bridge knows (IAccessible2's), which AT-SPI reads as fg-color
     // and bg-color.
-    const QColor back = line()->backColor();
+    const QColor back = line()->backgroundColour();
     return QStringLiteral("background-color:rgb(%1,%2,%3);color:rgb(%4,%5,%6);")
         .arg(back.red())
         .arg(back.green())

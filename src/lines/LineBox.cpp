@@ -111,22 +111,22 @@ void LineBox::replaceEnd(int keep, const QString& added)
     Q_EMIT changed(this);
 }
 
-int LineBox::selStart() const
+int LineBox::selectionStart() const
 {
     return m_kind == Kind::Typing ? length() : std::min(m_anchor, m_position);
 }
 
-int LineBox::selLength() const
+int LineBox::selectionLength() const
 {
     return m_kind == Kind::Typing ? 0 : std::abs(m_position - m_anchor);
 }
 
 QString LineBox::selectedText() const
 {
-    return m_text.mid(selStart(), selLength());
+    return m_text.mid(selectionStart(), selectionLength());
 }
 
-void LineBox::setCharColor(int position, int count, const QColor& color)
+void LineBox::setCharacterColour(int position, int count, const QColor& color)
 {
     const int from = std::clamp(position, 0, length());
     const int to = std::clamp(position + count, from, length());
@@ -136,7 +136,7 @@ void LineBox::setCharColor(int position, int count, const QColor& color)
     updateCharacters(from, to);
 }
 
-QColor LineBox::charColor(int position) const
+QColor LineBox::characterColour(int position) const
 {
     if (position < 0 || position >= length())
         return {};
@@ -195,13 +195,13 @@ void LineBox::updateCells()
     update();
 }
 
-void LineBox::setBackColor(const QColor& color)
+void LineBox::setBackgroundColour(const QColor& color)
 {
     m_back = color;
     update();
 }
 
-void LineBox::setForeColor(const QColor& color)
+void LineBox::setTextColour(const QColor& color)
 {
     m_fore = color;
     update();
@@ -253,7 +253,7 @@ void LineBox::mouseReleaseEvent(QMouseEvent* event)
     if (m_kind == Kind::Reference && event->button() == Qt::LeftButton) {
         m_selecting = false;
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (selLength() > 0 && clipboard->supportsSelection())
+        if (selectionLength() > 0 && clipboard->supportsSelection())
             clipboard->setText(selectedText(), QClipboard::Selection);
     }
     Q_EMIT mouseUp(this);
@@ -340,6 +340,6 @@ void LineBox::changeEvent(QEvent* event)
 
 void LineBox::copySelection()
 {
-    if (selectionOwner && selectionOwner->selLength() > 0)
+    if (selectionOwner && selectionOwner->selectionLength() > 0)
         QGuiApplication::clipboard()->setText(selectionOwner->selectedText());
 }

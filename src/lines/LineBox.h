@@ -50,13 +50,13 @@ public:
 
     // The caret's position, or where a mouse selection starts, and the selection's length. A
     // typing line's caret is always at its end.
-    int selStart() const;
-    int selLength() const;
+    int selectionStart() const;
+    int selectionLength() const;
     QString selectedText() const;
 
     // Colours characters [position, position + count).
-    void setCharColor(int position, int count, const QColor& color);
-    QColor charColor(int position) const;
+    void setCharacterColour(int position, int count, const QColor& color);
+    QColor characterColour(int position) const;
 
     // True while some line is applying an input method's event.
     static bool handlingInputMethod();
@@ -91,10 +91,10 @@ public:
     // The reference line's text has changed.
     void updateCells();
 
-    QColor backColor() const { return m_back; }
-    void setBackColor(const QColor& color);
-    QColor foreColor() const { return m_fore; }
-    void setForeColor(const QColor& color);
+    QColor backgroundColour() const { return m_back; }
+    void setBackgroundColour(const QColor& color);
+    QColor textColour() const { return m_fore; }
+    void setTextColour(const QColor& color);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

@@ -15,11 +15,11 @@ void LineBox::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), m_back);
     if (m_kind == Kind::Reference) {
         QList<QTextLayout::FormatRange> selections;
-        if (selLength() > 0) {
+        if (selectionLength() > 0) {
             QTextCharFormat selected;
             selected.setBackground(palette().brush(QPalette::Highlight));
             selected.setForeground(palette().brush(QPalette::HighlightedText));
-            selections.append({selStart(), selLength(), selected});
+            selections.append({selectionStart(), selectionLength(), selected});
         }
         m_cells.draw(painter, m_fore, selections);
         for (qsizetype k = m_text.indexOf(QLatin1Char('\t')); k >= 0; k = m_text.indexOf(QLatin1Char('\t'), k + 1))
@@ -45,7 +45,7 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
         int(std::upper_bound(edges.begin(), edges.begin() + shown, qreal(area.left()) - 1) - edges.begin()) - 1;
     for (int k = std::max(0, first); k < shown && edges[k] <= area.right() + 1; ++k) {
         const QChar c = m_text.at(k);
-        const QColor colour = charColor(k);
+        const QColor colour = characterColour(k);
         if (c != cells.text().at(k))
             painter.fillRect(wrongMark(k), colour);
         if (c == QLatin1Char('\t')) {

@@ -1,5 +1,6 @@
 #include "lines/LineGrid.h"
 
+#include "lines/LineColours.h"
 #include "typing/WidthHint.h"
 
 #include <QAccessible>
@@ -84,8 +85,8 @@ LineBox* LineGrid::makeLine(bool typing, int index)
     box->setLocked(true);
     // The lines' colours are the program's, whatever the desktop's palette (a dark theme would
     // otherwise write light text on the grey lines).
-    box->setBackColor(typing ? QColor(Qt::black) : windowGrey);
-    box->setForeColor(typing ? QColor(Qt::white) : QColor(Qt::black));
+    box->setBackgroundColour(typing ? LineColours::typingBackground : LineColours::windowGrey);
+    box->setTextColour(typing ? LineColours::typingText : LineColours::referenceText);
     connectLine(box, typing);
     return box;
 }
@@ -149,6 +150,10 @@ void LineGrid::lockTyping()
         std::any_of(m_typingLines.cbegin(), m_typingLines.cend(), [](const LineBox* line) { return line->hasFocus(); });
     for (LineBox* line : std::as_const(m_typingLines))
         line->setLocked(true);
+    // Locked while an input method's commit is being applied (the commit finished the last line):
+    // the input method is told the composition is over, or it would send the rest later.
+    if (LineBox::handlingInputMethod())
+        QGuiApplication::inputMethod()->reset();
     // The focus leaves the lines for the window: Begin then moves it to a line anew, which screen
     // readers say.
     if (hadFocus)
@@ -249,7 +254,7 @@ bool LineGrid::isTypingShown(int i) const
 void LineGrid::colourTyped(int i, const CheckedRun& run)
 {
     LineBox* line = m_typingLines[i];
-    line->setCharColor(run.start, run.length, run.right ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    line->setCharacterColour(run.start, run.length, run.right ? LineColours::right : LineColours::wrong);
     if (run.right || line->isComposing())
         return;
     // The last wrong character that is the other width of the one above it says so.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "lines/Layout.h"
 #include "lines/LineBox.h"
 #include "typing/LineChecker.h"
-#include "window/Layout.h"
 
 #include <QFont>
 #include <QTimer>
@@ -10,9 +10,6 @@
 #include <QWidget>
 
 class QLabel;
-
-// The window's grey behind the reference lines.
-inline const QColor windowGrey(0xC0, 0xC0, 0xC0);
 
 // The line pairs of the window, down its client area: a grey reference line above each black
 // typing line. Every pair exists from the start, hidden; a text shows its lines in the first

@@ -1,13 +1,14 @@
 #include "window/TypingWindow.h"
 
+#include "lines/LineColours.h"
 #include "lines/LineFont.h"
 #include "lines/LineInput.h"
 #include "text/TextFile.h"
 #include "typing/Score.h"
-#include "window/CaptionColours.h"
 #include "window/HelpText.h"
 #include "window/MenuBar.h"
 #include "window/TitleLayer.h"
+#include "window/WindowCaption.h"
 #include "window/WindowLog.h"
 #include "window/WindowPlacement.h"
 
@@ -57,7 +58,7 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     m_client->setObjectName(QStringLiteral("clientArea"));
     m_client->setAutoFillBackground(true);
     QPalette pal = m_client->palette();
-    pal.setColor(QPalette::Window, windowGrey);
+    pal.setColor(QPalette::Window, LineColours::windowGrey);
     m_client->setPalette(pal);
     setCentralWidget(m_client);
 
@@ -128,22 +129,7 @@ void TypingWindow::buildMenu()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (m_placement->drawsOwnCaption()) {
-        m_caption = new QLabel(windowTitle(), m_menuArea);
-        m_caption->setObjectName(QStringLiteral("caption"));
-        m_caption->setAlignment(Qt::AlignCenter);
-        m_caption->setAutoFillBackground(true);
-        // The theme's title-bar colours, made readable; in the desktop's own font, bold as title
-        // bars have it (the lines' thin Song face is made for the lines).
-        const CaptionColours colours = captionColours(palette());
-        QPalette captionPalette = m_caption->palette();
-        captionPalette.setColor(QPalette::Window, colours.background);
-        captionPalette.setColor(QPalette::WindowText, colours.text);
-        m_caption->setPalette(captionPalette);
-        QFont captionFont = QApplication::font();
-        captionFont.setBold(true);
-        m_caption->setFont(captionFont);
-        m_caption->setMargin(4);
-        connect(this, &QWidget::windowTitleChanged, m_caption, &QLabel::setText);
+        m_caption = new WindowCaption(this, m_menuArea);
         layout->addWidget(m_caption);
     }
     m_menuBar = new MenuBar(m_menuArea);
@@ -361,8 +347,6 @@ void TypingWindow::stop()
     // old, or from before this run.
     const qint64 now = m_services.clockMilliseconds();
     m_lastTick = now / 1000;
-    if (LineBox::handlingInputMethod())
-        QGuiApplication::inputMethod()->reset();
     // The caption keeps the final figures once the box is closed.
     const QString result = currentResult();
     setWindowTitle(result);

@@ -14,6 +14,7 @@
 class MenuBar;
 class QAction;
 class QLabel;
+class WindowCaption;
 class WindowPlacement;
 
 // The typing-test window: the title, a full-screen grid of line pairs and a menu bar of six
@@ -79,7 +80,7 @@ private:
     WindowServices& m_services;
     WindowPlacement* m_placement = nullptr;
     QWidget* m_menuArea = nullptr;
-    QLabel* m_caption = nullptr;
+    WindowCaption* m_caption = nullptr;
     MenuBar* m_menuBar = nullptr;
     QWidget* m_client = nullptr;
     QLabel* m_titleHighlight = nullptr;

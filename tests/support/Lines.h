@@ -139,11 +139,11 @@ inline QString runInvariantViolation(const WindowFixture& f)
             firstUnfinished = i;
         for (int j = 0; j < typing->length(); ++j) {
             const QColor expected = typing->text()[j] == reference[j] ? QColor(0, 255, 0) : QColor(255, 0, 0);
-            if (typing->charColor(j) != expected)
+            if (typing->characterColour(j) != expected)
                 return QStringLiteral("line %1, character %2 is coloured %3, not %4")
                     .arg(i)
                     .arg(j)
-                    .arg(typing->charColor(j).name(), expected.name());
+                    .arg(typing->characterColour(j).name(), expected.name());
         }
     }
     if (firstUnfinished < 0 || f.window->phase() != RunPhase::Running)
@@ -151,10 +151,10 @@ inline QString runInvariantViolation(const WindowFixture& f)
     LineBox* line = f.typing(firstUnfinished);
     if (f.focusLine() != line)
         return QStringLiteral("the focus is not in line %1, the first unfinished").arg(firstUnfinished);
-    if (line->selStart() != line->length() || line->selLength() != 0)
+    if (line->selectionStart() != line->length() || line->selectionLength() != 0)
         return QStringLiteral("caret %1 (+%2) is not at the end of line %3")
-            .arg(line->selStart())
-            .arg(line->selLength())
+            .arg(line->selectionStart())
+            .arg(line->selectionLength())
             .arg(firstUnfinished);
     if (line->isLocked())
         return QStringLiteral("line %1, the one to type in, is locked").arg(firstUnfinished);

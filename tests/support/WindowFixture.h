@@ -3,7 +3,7 @@
 #include "FakeServices.h"
 #include "Files.h"
 #include "Input.h"
-#include "window/Layout.h"
+#include "lines/Layout.h"
 #include "window/TypingWindow.h"
 
 #include <QAction>
