@@ -28,7 +28,7 @@ if [ "${1:-}" = "--test" ]; then
         qt6-gtk-platformtheme                      # the desktop's GTK theme (a dark one)
         openbox xfwm4 weston xwayland              # window managers, a Wayland compositor and its X server
         i3-wm mutter                               # a tiling window manager, GNOME's compositor
-        kwin-wayland kwin-style-breeze sway        # KDE's compositor and its title bars, a tiling one
+        kwin-wayland kwin-x11 kwin-style-breeze sway   # KDE's compositor and window manager, their title bars, a tiling one
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
         at-spi2-core python3-pyatspi orca          # what a screen reader hears, and says
         appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them

@@ -463,6 +463,11 @@ void TestWindow::theFrameOffersNothingButACaption()
     if (desktop == WindowServices::Desktop::X11) {
         QTRY_VERIFY(window.minimumSize() == window.maximumSize());
         QCOMPARE(window.maximumSize(), window.size());
+        // Moved by the window manager all the same (KWin's Meta+drag): back where it stood once
+        // the moves stop.
+        window.windowHandle()->setFramePosition(QPoint(300, 200));
+        QTRY_VERIFY(window.pos() != services.screen.topLeft());
+        QTRY_COMPARE(window.pos(), services.screen.topLeft());
     }
 }
 

@@ -30,6 +30,12 @@ WindowPlacement::WindowPlacement(QWidget* window, WindowServices& services)
     if (compositorPlaces())
         window->resize(m_services.screenArea().size());
     window->installEventFilter(this);
+    m_moveBack.setSingleShot(true);
+    m_moveBack.setInterval(300);
+    connect(&m_moveBack, &QTimer::timeout, this, [this] {
+        if (movedWhole())
+            m_window->move(m_services.screenArea().topLeft());
+    });
     watchScreen();
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] {
         watchScreen();
@@ -139,12 +145,24 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+bool WindowPlacement::movedWhole() const
+{
+    // Moved at the size it was laid out for: a window manager that resizes it as well (a tiling
+    // one, tiling it) has a place of its own for it, which a move back would only fight.
+    return m_window->size() == m_kept && m_window->pos() != m_services.screenArea().topLeft();
+}
+
 void WindowPlacement::holdInPlace(bool moved)
 {
     // Standing where asked (or, at the latest, once the window manager has had its say about the
     // frame and the place), it may no longer be moved.
-    if (m_placed || !m_window->isVisible())
+    if (!m_window->isVisible())
         return;
+    if (m_placed) {
+        if (moved && movedWhole())
+            m_moveBack.start();
+        return;
+    }
     if (m_window->pos() != m_services.screenArea().topLeft() && (!moved || ++m_moves <= 2))
         return;
     m_placed = true;

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QSize>
+#include <QTimer>
 
 class QWidget;
 
@@ -66,6 +67,8 @@ protected:
 private:
     // Where the program places the window: once it stands where asked, it asks not to be moved.
     void holdInPlace(bool moved);
+    // Placed by the program, the window stands elsewhere at the size it was laid out for.
+    bool movedWhole() const;
     void watchScreen();
     void screenChanged();
 
@@ -78,6 +81,9 @@ private:
     // asked: some (xfwm4) keep a window that may not be moved where they first put it.
     bool m_placed = false;
     int m_moves = 0;
+    // Once placed, a window the window manager moves all the same (KWin's Meta+drag) goes back
+    // where it stood, once the moves have stopped a moment: not during the drag, against it.
+    QTimer m_moveBack;
 
     QSize m_kept;          // the size last laid out for; invalid before
     bool m_sized = false;  // the compositor has given the window a size
