@@ -29,7 +29,7 @@ if [ "${1:-}" = "--test" ]; then
         openbox xfwm4 weston xwayland              # window managers, a Wayland compositor and its X server
         i3-wm mutter                               # a tiling window manager, GNOME's compositor
         kwin-wayland kwin-x11 kwin-style-breeze sway   # KDE's compositor and window manager, their title bars, a tiling one
-        marco mate-settings-daemon-common muffin cinnamon-settings-daemon ukwm   # MATE's, Cinnamon's and UKUI's window managers
+        marco mate-settings-daemon-common muffin cinnamon-settings-daemon ukwm budgie-core   # MATE's, Cinnamon's, UKUI's and Budgie's window managers
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
         at-spi2-core python3-pyatspi orca          # what a screen reader hears, and says
         appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them

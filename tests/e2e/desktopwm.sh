@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The real program under the window manager of another desktop, in a real X server: MATE's (marco),
-# Cinnamon's (muffin) or UKUI's (ukwm, Ubuntu Kylin's). The window manager frames the window, which
-# stands whole on the screen; a run is typed, an Alt+drag tried on the window (these three move a
-# window so, but honour its asking not to be moved: it stays), and the run goes on in sight with
-# nothing lost; a screenshot is kept where E2E_SHOT_DIR says.
+# Cinnamon's (muffin), UKUI's (ukwm, Ubuntu Kylin's) or Budgie's (budgie-wm). The window manager
+# frames the window, which stands whole on the screen; a run is typed, an Alt+drag tried on the
+# window (these move a window so, but honour its asking not to be moved: it stays), and the run goes
+# on in sight with nothing lost; a screenshot is kept where E2E_SHOT_DIR says.
 set -euo pipefail
-wm=${1:?usage: desktopwm.sh marco|muffin|ukwm PATH-TO-CLAVORIN}
-program=${2:?usage: desktopwm.sh marco|muffin|ukwm PATH-TO-CLAVORIN}
+wm=${1:?usage: desktopwm.sh marco|muffin|ukwm|budgie-wm PATH-TO-CLAVORIN}
+program=${2:?usage: desktopwm.sh marco|muffin|ukwm|budgie-wm PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xlib.sh"
 require "$wm" xprop xwininfo
@@ -17,7 +17,7 @@ printf '%s\n' "$text" >"$E2E_TMP/text.txt"
 start_x 1366x768
 case "$wm" in
     marco) background marco --no-composite --replace ;;
-    ukwm) XDG_SESSION_TYPE=x11 background ukwm --replace ;;
+    ukwm | budgie-wm) XDG_SESSION_TYPE=x11 background "$wm" --replace ;;
     *) background "$wm" --replace ;;
 esac
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
