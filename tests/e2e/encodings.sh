@@ -26,7 +26,7 @@ focus_window "$win"
 # Loads a file, answers the note about its encoding, and prints the first reference line.
 load_and_read() {
     local key=$1 path=$2 note
-    open_file "$win" "$key" "$path"
+    open_file "$win" "$key" "$path" note
     note=$(wait_for_window '^Clavorin$')
     close_box "$note"
     focus_window "$win"

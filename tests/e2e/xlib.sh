@@ -327,13 +327,15 @@ type_phrase() {
     xdotool key space
 }
 
-# open_file MAIN-WINDOW KEY PATH: opens the file dialog with KEY, waits for it, puts PATH into its
-# file name field through the accessibility bus (keys typed into the dialog's field can be taken by
-# its completer's list on a busy machine: the field is not what is tested), and presses Enter until
-# the main window's caption names the file. Needs start_atspi and a program started with
+# open_file MAIN-WINDOW KEY PATH [note]: opens the file dialog with KEY, waits for it, puts PATH into
+# its file name field through the accessibility bus (keys typed into the dialog's field can be taken
+# by its completer's list on a busy machine: the field is not what is tested), and presses Enter
+# until the main window's caption names the file; then gives the main window the keyboard, unless
+# "note" says a message box follows the load (the box takes the keyboard as it comes, whenever that
+# is: the caller answers it). Needs start_atspi and a program started with
 # QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 open_file() {
-    local main=$1 key=$2 path=$3 dialog title attempt
+    local main=$1 key=$2 path=$3 note=${4:-} dialog title attempt
     xdotool key "$key"
     wait_until "a file dialog after $key" visible_window '^打开(英|中)文练习文本$' >/dev/null
     dialog=$(visible_window '^打开(英|中)文练习文本$')
@@ -345,7 +347,10 @@ open_file() {
             focus_window "$dialog"
             xdotool key Return
         fi
-        wait_briefly 10 caption_is "$main" "*$(basename "$path")" && { focus_window "$main"; return 0; }
+        if wait_briefly 10 caption_is "$main" "*$(basename "$path")"; then
+            [ -n "$note" ] || focus_window "$main"
+            return 0
+        fi
     done
     fail "the file dialog did not open $path"
 }
