@@ -116,6 +116,14 @@ void TestLineFont::choice()
     WindowFixture f(QSize(1024, 768));
     QCOMPARE(f.reference(0)->font(), choice.font);
     QCOMPARE(partOf<QLabel>(f.window.get(), "fontNotice") != nullptr, !setUp.expectAligned);
+    // The title, chosen by name at start-up, is in the face the lines draw their ASCII characters
+    // in, where they need one (or in the line font's, where it tells them apart itself).
+    const QRawFont ascii = LineFont::asciiFace(choice.font);
+    const QString titleFamily = QFontInfo(partOf<QLabel>(f.window.get(), "titleFace")->font()).family();
+    if (ascii.isValid())
+        QCOMPARE(titleFamily, ascii.familyName());
+    else if (setUp.expectToldApart)
+        QCOMPARE(titleFamily, expected);
     if (partOf<QLabel>(f.window.get(), "fontNotice")) {
         QVERIFY(partOf<QLabel>(f.window.get(), "fontNotice")->isVisible());
         QVERIFY(partOf<QLabel>(f.window.get(), "fontNotice")->text().contains(choice.font.family()));

@@ -39,15 +39,17 @@ int main(int argc, char* argv[])
 
     QtWindowServices services;
     TypingWindow window(services);
-    window.showOnDesktop();
-    // The window's icon, once it is up: the frame's and the task bar's sizes, and the large ones
+    // The window's icon, once its first frame is on the screen (decoding the images and loading
+    // the image plugins would delay it): the frame's and the task bar's sizes, and the large ones
     // window switchers show (Alt+Tab), where the window manager takes them from the window.
-    QTimer::singleShot(0, [] {
+    const auto setIcon = [] {
         QIcon icon;
         for (int size : {16, 32, 48, 128})
             icon.addFile(QStringLiteral(":/icons/clavorin-%1.png").arg(size), QSize(size, size));
         QApplication::setWindowIcon(icon);
         qCDebug(lcStartup, "window shown, event loop running");
-    });
+    };
+    window.onFirstFrame(setIcon);
+    window.showOnDesktop();
     return QApplication::exec();
 }

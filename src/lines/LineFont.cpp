@@ -147,10 +147,12 @@ Measure measure(const QFont& font, qreal columnWidth, int lineHeight)
 namespace {
 
 // One character of `face` as it is drawn, its pen at a fixed point of an image one line tall.
+// Into an image of the format a window's backing store has, so the glyph comes from FreeType's
+// rendering as in the lines, not from filling its outline (which a grey image would need).
 QImage rendered(const QRawFont& face, QChar c, QSize size, qreal baseline)
 {
-    QImage image(size, QImage::Format_Grayscale8);
-    image.fill(0);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
     QGlyphRun run;
     run.setRawFont(face);
     run.setGlyphIndexes(face.glyphIndexesForString(QString(c)));
@@ -165,10 +167,10 @@ int differingPixels(const QImage& a, const QImage& b)
 {
     int count = 0;
     for (int y = 0; y < a.height(); ++y) {
-        const uchar* lineA = a.constScanLine(y);
-        const uchar* lineB = b.constScanLine(y);
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
-            count += std::abs(int(lineA[x]) - int(lineB[x])) > 128;
+            count += std::abs(qGray(lineA[x]) - qGray(lineB[x])) > 128;
     }
     return count;
 }
@@ -211,7 +213,12 @@ QStringList asciiFamilies()
 
 QRawFont asciiFace(const QFont& lineFont)
 {
-    const QRawFont line = QRawFont::fromFont(lineFont);
+    // The line font's shapes, unhinted: its hinting, vertical only, moves no stroke sideways, and
+    // before hinting a glyph of a large CJK face FreeType reads the whole face to learn its
+    // scripts, work the first text does anyway and the start need not wait for.
+    QFont shapes = lineFont;
+    shapes.setHintingPreference(QFont::PreferNoHinting);
+    const QRawFont line = QRawFont::fromFont(shapes);
     if (!line.isValid() || leastDifference(line) >= distinctPixels)
         return {};
     // The line font's own cell and line: a glyph of the face stays inside both.
@@ -240,6 +247,19 @@ QRawFont asciiFace(const QFont& lineFont)
     return {};
 }
 
+QString latinFamily(const QString& lineFamily)
+{
+    const QStringList faces = asciiFamilies();
+    if (faces.contains(lineFamily, Qt::CaseInsensitive))
+        return lineFamily;
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : faces) {
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return family;
+    }
+    return lineFamily;
+}
+
 Choice choose(qreal columnWidth, int lineHeight)
 {
     const QStringList installed = QFontDatabase::families();
@@ -260,18 +280,18 @@ Choice choose(qreal columnWidth, int lineHeight)
             if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0)
                 break;
             if (consider(font))
-                return {font, true, asciiFace(font)};
+                return {font, true};
         }
     }
     // No CJK font that aligns: the desktop's fixed-pitch font still lines up the Latin columns.
     const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     for (int size = preferredPixelSize; size >= smallestPixelSize; --size) {
         if (consider(make(fixed, size)))
-            return {best->font, true, asciiFace(best->font)};
+            return {best->font, true};
     }
     qWarning("No installed font lines up Latin and Chinese columns exactly; using %s. Install fonts-arphic-uming.",
              qPrintable(best->font.family()));
-    return {best->font, false, asciiFace(best->font)};
+    return {best->font, false};
 }
 
 }  // namespace LineFont

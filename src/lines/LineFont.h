@@ -30,7 +30,6 @@ Measure measure(const QFont& font, qreal columnWidth, int lineHeight);
 struct Choice {
     QFont font;
     bool aligned = false;  // false: the best font there is, with some columns out of line
-    QRawFont ascii;        // for the printable ASCII characters, where valid (see asciiFace)
 };
 // The first candidate that aligns, largest size first; where none does, the unclipped one with
 // the fewest misfits (a fixed-pitch system font among them).
@@ -52,5 +51,9 @@ QStringList asciiFamilies();
 // tells them apart. Invalid where the line font tells them apart itself, or no face does. Each
 // character still stands in its cell: only the glyph comes from this face.
 QRawFont asciiFace(const QFont& lineFont);
+// The family of Latin text set beside the lines (the window's title): the line font's where it is
+// one of asciiFamilies(), else the first of them installed, else the line font's. Chosen by name,
+// with no glyph drawn, so that the window's first frame need not wait for asciiFace.
+QString latinFamily(const QString& lineFamily);
 
 }  // namespace LineFont

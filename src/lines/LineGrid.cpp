@@ -1,6 +1,7 @@
 #include "lines/LineGrid.h"
 
 #include "lines/LineColours.h"
+#include "lines/LineFont.h"
 #include "typing/WidthHint.h"
 
 #include <QAccessible>
@@ -13,10 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-LineGrid::LineGrid(CheckingRun& run, const QFont& font, const QRawFont& ascii, QWidget* parent)
+LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     : QWidget(parent)
     , m_font(font)
-    , m_ascii(ascii)
     , m_checker(*this, run)
 {
     setObjectName(QStringLiteral("lineGrid"));
@@ -113,12 +113,15 @@ void LineGrid::showText(const QStringList& lines)
 {
     hideWidthHint();
     if (m_columnWidth == 0) {
-        // Measured with the first text: it hints a glyph of the line font, which a grid without
-        // text has no use for at start-up.
+        // Measured with the first text: it hints a glyph of the line font, and the ASCII face is
+        // chosen by drawing glyphs of both, which a grid without text has no use for at start-up.
         m_columnWidth = QFontMetricsF(m_font).horizontalAdvance(QLatin1Char(' '));
+        m_ascii = LineFont::asciiFace(m_font);
         for (int i = 0; i < capacity(); ++i) {
-            m_referenceLines[i]->setColumnWidth(m_columnWidth);
-            m_typingLines[i]->setColumnWidth(m_columnWidth);
+            for (LineBox* box : {m_referenceLines[i], m_typingLines[i]}) {
+                box->setAsciiFace(m_ascii);
+                box->setColumnWidth(m_columnWidth);
+            }
         }
     }
     for (int i = 0; i < capacity(); ++i) {

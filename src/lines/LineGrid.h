@@ -18,8 +18,8 @@ class LineGrid : public QWidget, private CheckedLines {
     Q_OBJECT
 
 public:
-    // `ascii`: the face of the printable ASCII characters, where valid (LineFont::asciiFace).
-    LineGrid(CheckingRun& run, const QFont& font, const QRawFont& ascii, QWidget* parent = nullptr);
+    // The face of the printable ASCII characters (LineFont::asciiFace) is chosen with the first text.
+    LineGrid(CheckingRun& run, const QFont& font, QWidget* parent = nullptr);
 
     // Makes or removes pairs to hold as many as `grid` says, and places them; new pairs are
     // hidden and locked.

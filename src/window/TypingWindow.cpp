@@ -48,8 +48,8 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     const LineFont::Choice font =
         LineFont::choose(qreal(Layout::twipsPerColumn) / Layout::twipsPerPixel, Layout::toPixels(Layout::lineHeight));
     m_lineFont = font.font;
-    // The title is Latin: in the ASCII characters' face where the line font draws l like 1.
-    m_titleFamily = font.ascii.isValid() ? font.ascii.familyName() : m_lineFont.family();
+    // The title is Latin: in a face that draws l and 1 apart where one is installed.
+    m_titleFamily = LineFont::latinFamily(m_lineFont.family());
     setObjectName(QStringLiteral("typingWindow"));
     m_placement = new WindowPlacement(this, services);
     setWindowTitle(applicationTitle());
@@ -86,7 +86,7 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
         m_fontNotice->setObjectName(QStringLiteral("fontNotice"));
         m_fontNotice->setAlignment(Qt::AlignCenter);
     }
-    m_grid = new LineGrid(*this, m_lineFont, font.ascii, m_client);
+    m_grid = new LineGrid(*this, m_lineFont, m_client);
 
     m_tickTimer.setInterval(100);
     connect(&m_tickTimer, &QTimer::timeout, this, &TypingWindow::tick);
@@ -106,6 +106,29 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
 void TypingWindow::showOnDesktop()
 {
     m_placement->show();
+}
+
+void TypingWindow::onFirstFrame(std::function<void()> work)
+{
+    m_afterFirstFrame = std::move(work);
+    // The client area fills the window: its first paint is the first frame's.
+    m_client->installEventFilter(this);
+    QTimer::singleShot(1000, this, &TypingWindow::runAfterFirstFrame);
+}
+
+void TypingWindow::runAfterFirstFrame()
+{
+    m_client->removeEventFilter(this);
+    if (auto work = std::exchange(m_afterFirstFrame, nullptr))
+        work();
+}
+
+bool TypingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Queued: the frame is flushed once the paint is over.
+    if (watched == m_client && event->type() == QEvent::Paint && m_afterFirstFrame)
+        QMetaObject::invokeMethod(this, &TypingWindow::runAfterFirstFrame, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction* TypingWindow::action(const QString& objectName) const

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class MenuBar;
@@ -28,6 +29,10 @@ public:
 
     // Shows the window as the desktop has it (see WindowPlacement).
     void showOnDesktop();
+    // Calls `work` once, after the window's first frame has been painted (or a second after it was
+    // asked to, should the window not be painted by then): for start-up work the first frame
+    // need not wait for.
+    void onFirstFrame(std::function<void()> work);
 
     // The mode of the text loaded; none before the first.
     std::optional<PracticeText::Mode> mode() const { return m_mode; }
@@ -63,6 +68,8 @@ private:
     // Moves the grid within the client area so that the line pair that takes the input, up to its
     // caret, is on screen, where the window or the screen has become smaller than the grid.
     void keepInputInView();
+    void runAfterFirstFrame();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Lets the user pick a practice file and deals its text for the mode into the grid; the mode
@@ -78,6 +85,7 @@ private:
     void finish() override;
 
     WindowServices& m_services;
+    std::function<void()> m_afterFirstFrame;
     WindowPlacement* m_placement = nullptr;
     QWidget* m_menuArea = nullptr;
     WindowCaption* m_caption = nullptr;
