@@ -9,8 +9,10 @@
 #include "WindowFixture.h"
 #include "lines/LineFont.h"
 
+#include <QBackingStore>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QScrollBar>
 
 namespace {
@@ -74,6 +76,57 @@ void useFonts(const SetUp& setUp, const QString& folder)
     qputenv("FONTCONFIG_FILE", writeFile(folder, QStringLiteral("fonts.conf"), config.toUtf8()).toLocal8Bit());
 }
 
+// A paint device that draws nothing and counts the glyph runs drawn on it.
+class GlyphRunCounter : public QPaintDevice {
+public:
+    explicit GlyphRunCounter(QSize size)
+        : m_size(size)
+    {
+    }
+    int runs() const { return m_engine.runs; }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        int runs = 0;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override { ++runs; }
+        // Qt's own fall back on one another for ever.
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        Type type() const override { return User; }
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
 }  // namespace
 
 class TestLineFont : public QObject {
@@ -87,6 +140,7 @@ private Q_SLOTS:
     void typedColoursAreDrawn_data();
     void typedColoursAreDrawn();
     void confusablesAreToldApart();
+    void aKeyRepaintsItsCell();
 };
 
 void TestLineFont::initTestCase()
@@ -299,6 +353,79 @@ void TestLineFont::confusablesAreToldApart()
         QVERIFY(!alike.isEmpty());
     // Still each in the column of the one above it.
     QVERIFY2(cellMismatch(reference, typing).isEmpty(), qPrintable(cellMismatch(reference, typing)));
+}
+
+void TestLineFont::aKeyRepaintsItsCell()
+{
+    WindowFixture f(QSize(1024, 768));
+    // Wide glyphs and narrow ones, digits, and a wrong character now and then.
+    const QString text = QStringLiteral("Mmm, wow: jolly quays 0123 and __|__ {#} W@W lil1 bob.");
+    QVERIFY(f.load("actionEnglish", text));
+    QVERIFY(f.trigger("actionBegin"));
+    LineBox* typing = f.typing(0);
+    const QList<qreal> edges = f.reference(0)->cellEdges();
+    QRegion painted;
+    struct Recorder : QObject {
+        QRegion* painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                *painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    recorder.painted = &painted;
+    typing->installEventFilter(&recorder);
+    QApplication::setCursorFlashTime(0);  // no blink between keys
+    // The load's and Begin's repaints done with.
+    f.window->repaint();
+    QCoreApplication::processEvents();
+
+    int runs = 0;
+    // All but the key that completes the line, after which the input moves on.
+    for (int k = 0; k < text.size() - 1; ++k) {
+        painted = QRegion();
+        const QChar c = k % 7 == 6 ? QLatin1Char('~') : text.at(k);
+        Input::commit(typing, c);
+        // Every paint the key asked for, as the event loop runs them next.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QVERIFY(!painted.isEmpty());
+        // The typed character's cell, the caret at its right edge and the ink of its glyph (where
+        // it spills out of the cell), and nothing else.
+        const QRect cell = QRectF(edges[k], 0, edges[k + 1] - edges[k] + 1, typing->height()).toAlignedRect() |
+                           typing->glyphInk(k).toAlignedRect();
+        QVERIFY2(painted.subtracted(cell).isEmpty(),
+                 qPrintable(QStringLiteral("key %1 (%2) repainted x %3..%4 outside its cell %5..%6")
+                                .arg(k)
+                                .arg(c)
+                                .arg(painted.subtracted(cell).boundingRect().left())
+                                .arg(painted.subtracted(cell).boundingRect().right())
+                                .arg(cell.left())
+                                .arg(cell.right())));
+        GlyphRunCounter counter(typing->size());
+        typing->render(&counter, QPoint(), painted);
+        runs += counter.runs();
+    }
+    // A glyph beside the typed one is drawn again only where its ink shares the edge's pixel.
+    // With the default fonts, where a glyph's ink keeps off its cell's edges, one glyph per key (a
+    // space draws none); other fonts draw some glyphs to their cells' edges.
+    const qsizetype keys = text.size() - 1;
+    qInfo("%d glyph runs drawn for %lld keys", runs, qlonglong(keys));
+    if (currentSetUp()->name == "uming")
+        QVERIFY2(runs <= keys, qPrintable(QStringLiteral("%1 glyph runs for %2 keys").arg(runs).arg(keys)));
+
+    // What is on the screen is what a full repaint draws: no ink lost at a shared pixel.
+    const auto screen = [&] { return static_cast<QImage*>(f.window->backingStore()->paintDevice())->copy(); };
+    const QImage typed = screen();
+    f.window->repaint();
+    const QImage whole = screen();
+    QCOMPARE(typed.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x)
+            differing += typed.pixel(x, y) != whole.pixel(x, y);
+    }
+    QCOMPARE(differing, 0);
 }
 
 int main(int argc, char* argv[])

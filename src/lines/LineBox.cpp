@@ -175,6 +175,11 @@ QList<qreal> LineBox::cellEdges() const
     return edges;
 }
 
+QRectF LineBox::glyphInk(int k) const
+{
+    return cells().inkOf(k);
+}
+
 QRect LineBox::caretRect() const
 {
     qreal x = cellEdge(length());
@@ -272,10 +277,14 @@ void LineBox::select(int anchor, int position)
 
 void LineBox::updateCharacters(int from, int to)
 {
-    // The cells from `from` to `to`, and the caret after them.
+    // The cells from `from` to `to`, the caret after them (one pixel wide at their right edge), and
+    // wherever their glyphs put ink beyond their cells.
     const qreal left = cellEdge(from);
     const qreal right = std::max(cellEdge(std::max(from, to)), cellEdge(length()));
-    update(QRectF(left - 1, 0, right - left + 3, height()).toAlignedRect());
+    QRectF area(left, 0, right + 1 - left, height());
+    for (int k = from; k < std::min(to, length()); ++k)
+        area |= cells().inkOf(k);
+    update(area.toAlignedRect());
     if (isComposing())
         update(compositionRect().toAlignedRect().adjusted(-1, 0, 1, 0));
 }
@@ -287,7 +296,9 @@ bool LineBox::showsCaret() const
 
 void LineBox::updateCaret()
 {
-    update(caretRect().adjusted(-1, 0, 1, 0));
+    // The caret's own pixels only (its box is rounded out to them): a key repaints its cell and
+    // the caret, not the cells beside them.
+    update(caretRect());
 }
 
 void LineBox::restartBlink()

@@ -78,6 +78,8 @@ public:
 
     // The x positions where the line's characters begin, and where the last ends, as drawn.
     QList<qreal> cellEdges() const;
+    // Where the glyph of character k may put ink, as the line draws it from its reference.
+    QRectF glyphInk(int k) const;
     // Typing lines: the mark under typed character k where it is wrong (besides its colour, for a
     // typist who can't tell red from green): a line under its cell, in its colour.
     QRectF wrongMark(int k) const;

@@ -56,6 +56,10 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
             continue;
         painter.setPen(colour);
         if (c == cells.text().at(k)) {
+            // A cell beside the ones a key changed shares a pixel with them where its edge falls
+            // inside one: its glyph is drawn again only where it has ink in that pixel.
+            if (!QRectF(area).intersects(cells.inkOf(k)))
+                continue;
             // The reference's own glyphs, exactly where the line above has them.
             for (const QGlyphRun& run : cells.glyphsOf(k))
                 painter.drawGlyphRun(QPointF(0, 0), run);

@@ -52,6 +52,8 @@ void LineCells::setText(const QString& text, const QFont& font, qreal columnWidt
             QGlyphRun glyph = run;
             glyph.setGlyphIndexes({indexes[g]});
             glyph.setPositions({positions[g]});
+            // The whole run's box, as the layout gives it, is not this glyph's: let it be measured.
+            glyph.setBoundingRect({});
             m_glyphs[k].append(glyph);
         }
     }
@@ -148,6 +150,14 @@ const QList<QGlyphRun>& LineCells::glyphsOf(int k) const
 {
     static const QList<QGlyphRun> none;
     return k >= 0 && k < m_glyphs.size() ? m_glyphs[k] : none;
+}
+
+QRectF LineCells::inkOf(int k) const
+{
+    QRectF ink;
+    for (const QGlyphRun& run : glyphsOf(k))
+        ink |= run.boundingRect();
+    return ink;
 }
 
 namespace {

@@ -39,6 +39,9 @@ public:
     void drawCaret(QPainter& painter, qreal x, const QColor& colour) const;
     // The glyphs of character k exactly where the line draws them.
     const QList<QGlyphRun>& glyphsOf(int k) const;
+    // Where those glyphs may put ink: their boxes, half a pixel wider at each side for a glyph
+    // placed between pixels. Empty for a character with no glyph.
+    QRectF inkOf(int k) const;
 
 private:
     QString m_text;
