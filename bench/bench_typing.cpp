@@ -1,6 +1,16 @@
-// What a typist waits for: from a key event to the end of the paint it causes (the key, its
-// checking and colouring, and the repaint of what changed), on a full 1920 x 1080 grid of the
-// English sample text, one wrong character in twenty; and one tick of the run's clock. Offscreen.
+// What a typist waits for: a key, delivered as the platform plugin delivers it (through Qt's window
+// system queue, then the shortcut override, the shortcut map and the window to the focused line),
+// until the paint it causes has been flushed to the screen; on a full 1920 x 1080 grid of the
+// English sample text, one wrong character in twenty; and one tick of the run's clock.
+//
+// After each key press the event loop runs as the application's own would, until the window has
+// painted and flushed; timers are held back meanwhile, so that the run's 100 ms tick (measured on
+// its own at the end) never falls into a key's figures. The key's release follows, outside the
+// measurement, as it comes well after the paint when a person types. A key that was not painted
+// and flushed ends the benchmark with an error.
+//
+// The platform is the environment's: offscreen where QT_QPA_PLATFORM says so or there is no
+// display, the X server of DISPLAY (xcb) otherwise, where a flush puts the pixels on the server.
 //
 // Times are the thread's processor time. Under callgrind (scripts/bench.sh runs it so, with
 // --collect-atstart=no) only the keys are counted, and the counts are dumped after each key of the
@@ -13,8 +23,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,35 +65,59 @@ double threadMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-void press(QWidget* target, QChar c)
+QByteArray loadAverage()
 {
-    const int key = c.toUpper().unicode();
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &down);
-    QApplication::sendEvent(target, &up);
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
 }
+
+// Sees each paint of the window through to its flush: the window's update request is where the
+// repaint manager paints the dirty widgets and flushes the backing store, in one go.
+class BenchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    QWidget* window = nullptr;
+    QWidget* line = nullptr;  // the line that takes the keys
+    bool linePainted = false;
+    bool flushed = false;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (receiver == line && event->type() == QEvent::Paint)
+            linePainted = true;
+        const bool result = QApplication::notify(receiver, event);
+        if (receiver == window && event->type() == QEvent::UpdateRequest && linePainted)
+            flushed = true;
+        return result;
+    }
+};
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchApplication app(argc, argv);
     // A caret that blinks would paint between keys, at times of its own.
     QApplication::setCursorFlashTime(0);
     FakeServices services;
     services.screen = QRect(0, 0, 1920, 1080);
     services.nextFiles = {QStringLiteral(CLAVORIN_EXAMPLES "/english-lighthouse.txt")};
     TypingWindow window(services);
+    window.setGeometry(services.screen);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     window.action(QStringLiteral("actionEnglish"))->trigger();
     window.action(QStringLiteral("actionBegin"))->trigger();
-    QCoreApplication::sendPostedEvents();
+    QTest::qWait(200);
+    app.window = &window;
     const int columns = window.grid()->columns();
-    std::printf("grid: %d line pairs of %d columns\n", window.grid()->pairsInPlay(), columns);
+    std::printf("platform %s, grid: %d line pairs of %d columns, load average at the start %s\n",
+                qPrintable(QGuiApplication::platformName()), window.grid()->pairsInPlay(), columns,
+                loadAverage().constData());
+    QWindow* handle = window.windowHandle();
 
     // Under callgrind, the first lines are enough: each key's count is its own dump.
     const int lines = RUNNING_ON_VALGRIND ? std::min(4, window.grid()->pairsInPlay()) : window.grid()->pairsInPlay();
@@ -88,23 +125,34 @@ int main(int argc, char* argv[])
     int count = 0;
     for (int i = 0; i < lines; ++i) {
         const QString reference = window.grid()->referenceLine(i)->text();
+        app.line = window.grid()->typingLine(i);
         for (int j = 0; j < reference.size(); ++j, ++count) {
-            QWidget* target = QApplication::focusWidget();
             const QChar c = count % 20 == 19 ? QLatin1Char('#') : reference.at(j);
+            const int key = c.toUpper().unicode();
             const char* where = j == reference.size() - 1 ? "advance"
                                 : j < 20                  ? "first"
                                 : j >= columns - 20       ? "last"
                                                           : "middle";
+            app.linePainted = app.flushed = false;
+            QElapsedTimer patience;
+            patience.start();
             CALLGRIND_TOGGLE_COLLECT;
             const double start = threadMs();
-            press(target, c);
-            // The paint the key asked for, as the event loop would run it next.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            QWindowSystemInterface::handleKeyEvent(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            while (!app.flushed && patience.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
             const double ms = threadMs() - start;
             CALLGRIND_TOGGLE_COLLECT;
+            if (!app.flushed) {
+                std::fprintf(stderr, "bench_typing: key %d of line %d ('%c') was %s\n", j, i, c.toLatin1(),
+                             app.linePainted ? "painted but not flushed" : "never painted");
+                return 1;
+            }
             if (RUNNING_ON_VALGRIND)
                 CALLGRIND_DUMP_STATS_AT(
                     qPrintable(QStringLiteral("key %1 %2 %3").arg(QLatin1String(where)).arg(i).arg(j)));
+            QWindowSystemInterface::handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
             all.push_back(ms);
             (qstrcmp(where, "advance") == 0 ? advance
              : qstrcmp(where, "first") == 0 ? first
@@ -113,6 +161,7 @@ int main(int argc, char* argv[])
                 .push_back(ms);
         }
     }
+    const QByteArray loadAfterKeys = loadAverage();
 
     std::vector<double> ticks;
     for (int k = 0; k < 200; ++k) {
@@ -129,16 +178,18 @@ int main(int argc, char* argv[])
     const Figures l = figures(last);
     const Figures n = figures(advance);
     const Figures t = figures(ticks);
-    std::printf("%-40s %10s %10s %10s %16s\n", "key until its paint is done", "median ms", "p99 ms", "max ms", "goal");
+    std::printf("%-40s %10s %10s %10s %16s\n", "key until its paint is flushed", "median ms", "p99 ms", "max ms",
+                "goal");
     std::printf("%-40s %10.4f %10.4f %10.4f %16s\n", "  every key", a.median, a.p99, a.max, "0.02 / 0.10");
     std::printf("%-40s %10.4f %10.4f %10.4f\n", "  first 20 columns", f.median, f.p99, f.max);
     std::printf("%-40s %10.4f %10.4f %10.4f\n", "  columns between", m.median, m.p99, m.max);
     std::printf("%-40s %10.4f %10.4f %10.4f\n", "  last 20 columns", l.median, l.p99, l.max);
     std::printf("%-40s %10.2f %10s %10s %16s\n", "  last 20 / first 20", f.median > 0 ? l.median / f.median : 0.0, "",
-                "", "<= 1.1");
+                "", "<= 1.05");
     std::printf("%-40s %10.4f %10.4f %10.4f\n", "  the key that completes a line", n.median, n.p99, n.max);
     std::printf("%-40s %10.4f %10.4f %10.4f %16s\n", "one tick (score, caption, its paint)", t.median, t.p99, t.max,
                 "1 ms");
-    std::printf("(%zu keys, %d beeps, %zu ticks)\n", all.size(), services.beeps, ticks.size());
+    std::printf("(%zu keys, each painted and flushed; %d beeps; %zu ticks; load average after the keys %s)\n",
+                all.size(), services.beeps, ticks.size(), loadAfterKeys.constData());
     return 0;
 }

@@ -68,15 +68,24 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
             if (!m_wrongGlyphs)
                 m_wrongGlyphs = &CellGlyphs::forFont(font(), m_ascii);
             // Inside its cell, whatever font it comes from: a box for a character no font has is
-            // wider than the cell, and would cover the next character.
-            painter.save();
-            // On whole device pixels: a cell edge inside a pixel (at 1.5x) keeps that pixel whole.
+            // wider than the cell, and would cover the next character. On whole device pixels: a
+            // cell edge inside a pixel (at 1.5x) keeps that pixel whole.
             const qreal scale = devicePixelRatioF();
             const qreal left = std::floor(edges[k] * scale) / scale;
             const qreal right = std::ceil(edges[k + 1] * scale) / scale;
-            painter.setClipRect(QRectF(left, 0, right - left, height()));
-            m_wrongGlyphs->draw(painter, c, edges[k], edges[k + 1] - edges[k], cells.baseline());
-            painter.restore();
+            const QRectF cell(left, 0, right - left, height());
+            const qreal width = edges[k + 1] - edges[k];
+            // Clipped only where it needs to be: a clip makes the painter set up spans for every
+            // row of the window, which costs more than the glyph.
+            if (const QRectF ink = m_wrongGlyphs->ink(c, edges[k], width, cells.baseline());
+                !ink.isNull() && cell.contains(ink)) {
+                m_wrongGlyphs->draw(painter, c, edges[k], width, cells.baseline());
+            } else {
+                painter.save();
+                painter.setClipRect(cell);
+                m_wrongGlyphs->draw(painter, c, edges[k], width, cells.baseline());
+                painter.restore();
+            }
         }
     }
 }

@@ -13,6 +13,11 @@ LineCells::LineCells()
     m_layout.setCacheEnabled(true);
 }
 
+namespace {
+// Where a character's ink has not been measured yet.
+const QRectF unmeasured(0, 0, -1, -1);
+}  // namespace
+
 void LineCells::setText(const QString& text, const QFont& font, qreal columnWidth, const QRawFont& ascii)
 {
     m_text = text;
@@ -42,6 +47,7 @@ void LineCells::setText(const QString& text, const QFont& font, qreal columnWidt
     // (the line is laid out without shaping or kerning), and a key draws one cell.
     m_glyphs.clear();
     m_glyphs.resize(text.size());
+    m_ink.fill(unmeasured, text.size());
     for (const QGlyphRun& run : m_layout.glyphRuns()) {
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
@@ -154,9 +160,14 @@ const QList<QGlyphRun>& LineCells::glyphsOf(int k) const
 
 QRectF LineCells::inkOf(int k) const
 {
-    QRectF ink;
-    for (const QGlyphRun& run : glyphsOf(k))
-        ink |= run.boundingRect();
+    if (k < 0 || k >= m_ink.size())
+        return {};
+    QRectF& ink = m_ink[k];
+    if (ink == unmeasured) {
+        ink = QRectF();
+        for (const QGlyphRun& run : m_glyphs[k])
+            ink |= run.boundingRect();
+    }
     return ink;
 }
 
@@ -208,6 +219,7 @@ const CellGlyphs::Shaped& CellGlyphs::shaped(QChar c, qreal cell)
         const QGlyphRun run = centred(m_ascii, c, cell);
         if (!run.glyphIndexes().isEmpty()) {
             glyphs.runs.append(run);
+            glyphs.ink = run.boundingRect();
             return *m_shaped.insert(key, glyphs);
         }
     }
@@ -224,6 +236,7 @@ const CellGlyphs::Shaped& CellGlyphs::shaped(QChar c, qreal cell)
             run.setGlyphIndexes(indexes);
             run.setPositions({QPointF(0, 0)});
             glyphs.runs.append(run);
+            glyphs.ink = run.boundingRect();
             return *m_shaped.insert(key, glyphs);
         }
     }
@@ -243,6 +256,12 @@ const CellGlyphs::Shaped& CellGlyphs::shaped(QChar c, qreal cell)
         run.setPositions(positions);
     }
     return *m_shaped.insert(key, glyphs);
+}
+
+QRectF CellGlyphs::ink(QChar c, qreal left, qreal cell, qreal baseline)
+{
+    const QRectF ink = shaped(c, cell).ink;
+    return ink.isNull() ? ink : ink.translated(left, baseline);
 }
 
 void CellGlyphs::draw(QPainter& painter, QChar c, qreal left, qreal cell, qreal baseline)

@@ -51,6 +51,7 @@ private:
     qreal m_height = 0;
     qreal m_caretHeight = 0;
     QVector<QList<QGlyphRun>> m_glyphs;  // of each character
+    mutable QVector<QRectF> m_ink;       // of each character, measured when first asked for
     QList<QGlyphRun> m_runs;             // the whole line's, where some come from an ASCII face
 };
 
@@ -70,12 +71,15 @@ public:
 
     // Draws `c` with its baseline at `baseline`, its cell from `left`, `cell` wide.
     void draw(QPainter& painter, QChar c, qreal left, qreal cell, qreal baseline);
+    // Where that puts ink; null where it is not known (a glyph another font draws).
+    QRectF ink(QChar c, qreal left, qreal cell, qreal baseline);
 
 private:
     CellGlyphs(const QFont& font, const QRawFont& ascii, QObject* parent);
 
     struct Shaped {
         QList<QGlyphRun> runs;  // positions relative to the pen at the start of the baseline
+        QRectF ink;             // relative to the same pen; null where not known
     };
     const Shaped& shaped(QChar c, qreal cell);
 

@@ -53,7 +53,9 @@ bool typesText(const QKeyEvent& key)
 
 LineEdit editForKey(const QKeyEvent& key, QStringView text)
 {
-    if (key.matches(QKeySequence::DeleteStartOfWord))
+    // Deleting a word is Backspace with a modifier wherever Qt knows the binding; asking the
+    // platform's bindings for every letter typed would cost more than the letter's checking.
+    if (key.key() == Qt::Key_Backspace && key.matches(QKeySequence::DeleteStartOfWord))
         return text.isEmpty() ? LineEdit{} : LineEdit{int(lastWord(text)), {}};
     // Backspace alone, or with Shift as text editors take it too.
     if (key.key() == Qt::Key_Backspace && !(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
