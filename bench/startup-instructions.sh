@@ -46,7 +46,7 @@ for size in 1024x768 1920x1080; do
     ours=$(first_frame "$program")
     theirs=$(first_frame "$floor")
     printf '%-12s %12.1f M %12.1f M %8.3f %8s' "$size" "$(awk -v n="$ours" 'BEGIN { print n / 1e6 }')" \
-        "$(awk -v n="$theirs" 'BEGIN { print n / 1e6 }')" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')" 1.02
+        "$(awk -v n="$theirs" 'BEGIN { print n / 1e6 }')" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')" 1.05
     if [ -n "$other" ]; then
         others=$(first_frame "$other")
         printf ' %12.1f M %8.3f' "$(awk -v n="$others" 'BEGIN { print n / 1e6 }')" \

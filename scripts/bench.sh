@@ -36,22 +36,32 @@ for size in 1024x768 1920x1080; do
     echo
     echo "## Start-up and memory beside the floor, $size (bench_startup, X server without a window manager)"
     start_x "$size"
-    HOME=$(mktemp -d) "$build/bin/bench_startup" "$build/bin/clavorin" "$build/bin/clavorin_floor" 15 $other 2>/dev/null
+    HOME=$(mktemp -d) "$build/bin/bench_startup" "$build/bin/clavorin" "$build/bin/clavorin_bare_floor" 15 $other 2>/dev/null
 done
 echo
-echo "## Instructions to the first frame beside the floor (bench/startup-instructions.sh, callgrind)"
-"$root/bench/startup-instructions.sh" "$build/bin/clavorin" "$build/bin/clavorin_floor" $other
+echo "## Instructions to the first frame beside the floor of plain widgets, and beside the floor of stock text editors (bench/startup-instructions.sh, callgrind)"
+"$root/bench/startup-instructions.sh" "$build/bin/clavorin" "$build/bin/clavorin_bare_floor" "$build/bin/clavorin_floor"
+[ -z "$other" ] || "$root/bench/startup-instructions.sh" "$build/bin/clavorin" "$build/bin/clavorin_bare_floor" $other
+echo
+echo "## The same, part by part (bench/startup-parts.sh), the program and the floor of plain widgets"
+"$root/bench/startup-parts.sh" "$build/bin/clavorin"
+"$root/bench/startup-parts.sh" "$build/bin/clavorin_bare_floor"
 echo
 echo "## Processor time of a run with nobody typing, from outside, alternating with the floor (bench/idle.sh, 1920x1080)"
 "$root/bench/idle.sh" "$build/bin/clavorin" "$build/bin/clavorin_floor" "$root/examples/english-lighthouse.txt" 20 5
 echo
-echo "## Typing on a full 1920 x 1080 grid (bench_typing, offscreen)"
+echo "## Typing on a full 1920 x 1080 grid, keys through Qt's window system queue (bench_typing), offscreen and in a private X server"
 QT_QPA_PLATFORM=offscreen "$build/bin/bench_typing" 2>/dev/null
+start_x 1920x1080
+"$build/bin/bench_typing" 2>/dev/null
 echo
-echo "## Instructions per key until its paint is done (bench_typing under callgrind, its first four lines)"
+echo "## Instructions and glyph runs per key until its paint is flushed (bench_typing under callgrind, its first four lines), offscreen, then in the X server"
 dumps=$(mktemp -d)
 QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$dumps/key.%p" \
     "$build/bin/bench_typing" >/dev/null 2>&1
+python3 "$root/scripts/key-instructions.py" "$dumps"/key.*
+rm -f "$dumps"/key.*
+valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$dumps/key.%p" "$build/bin/bench_typing" >/dev/null 2>&1
 python3 "$root/scripts/key-instructions.py" "$dumps"/key.*
 rm -rf "$dumps"
 echo

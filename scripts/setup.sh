@@ -37,6 +37,7 @@ if [ "${1:-}" = "--test" ]; then
         fonts-dejavu-core fonts-noto-cjk fonts-wqy-zenhei fonts-wqy-microhei   # other line fonts
         clang clang-format                         # libFuzzer, and the format check
         libuchardet-dev                            # the other encoding detector, beside ICU's, in bench/
+        qt6-base-private-dev                       # bench_typing: keys through Qt's window system queue, as a platform delivers them
         fortunes-zh manpages-zh manpages-ja fortunes-de fortunes-es manpages-fr   # real text for the encoding corpus
     )
 fi
