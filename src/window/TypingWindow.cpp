@@ -7,10 +7,10 @@
 #include "typing/Score.h"
 #include "window/HelpText.h"
 #include "window/MenuBar.h"
-#include "window/TitleLayer.h"
 #include "window/WindowCaption.h"
 #include "window/WindowLog.h"
 #include "window/WindowPlacement.h"
+#include "window/WindowTitle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,8 +48,6 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     const LineFont::Choice font =
         LineFont::choose(qreal(Layout::twipsPerColumn) / Layout::twipsPerPixel, Layout::toPixels(Layout::lineHeight));
     m_lineFont = font.font;
-    // The title is Latin: in a face that draws l and 1 apart where one is installed.
-    m_titleFamily = LineFont::latinFamily(m_lineFont.family());
     setObjectName(QStringLiteral("typingWindow"));
     m_placement = new WindowPlacement(this, services);
     setWindowTitle(applicationTitle());
@@ -62,17 +60,8 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     m_client->setPalette(pal);
     setCentralWidget(m_client);
 
-    // In this order, so that the blue face is drawn above the black shadow, the shadow above the
-    // white highlight, and the grid of lines, made last, above all three.
-    const auto title = std::make_shared<TitleLayer::Shared>();
-    const auto titleLayer = [&](const QString& name, const QColor& colour) {
-        auto* layer = new TitleLayer(applicationTitle(), colour, title, m_client);
-        layer->setObjectName(name);
-        return layer;
-    };
-    m_titleHighlight = titleLayer(QStringLiteral("titleHighlight"), Qt::white);
-    m_titleShadow = titleLayer(QStringLiteral("titleShadow"), Qt::black);
-    m_titleFace = titleLayer(QStringLiteral("titleFace"), Qt::blue);
+    // Before the grid, which lies above it.
+    m_title = std::make_unique<WindowTitle>(LineFont::latinFamily(m_lineFont.family()), m_client);
     if (!font.aligned) {
         // Said once, where the first text will cover it.
         // In English too: where no installed font has Chinese, the Chinese would be empty boxes.
@@ -102,6 +91,8 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     connect(m_grid, &LineGrid::inputMoved, this, &TypingWindow::keepInputInView);
     connect(m_grid, &LineGrid::inputMoved, this, [this] { m_captionStale = true; });
 }
+
+TypingWindow::~TypingWindow() = default;
 
 void TypingWindow::showOnDesktop()
 {
@@ -186,25 +177,6 @@ void TypingWindow::buildMenu()
     m_actionHelp = addCommand(QStringLiteral("actionHelp"), QStringLiteral("帮助(&H)"), &TypingWindow::help);
 }
 
-void TypingWindow::setUpTitle(int windowWidth)
-{
-    // Sized from the window's width, in the title's face (the lines' Song face, or their ASCII
-    // face); the face's size as the font gives it is the size of the other two.
-    m_titleWidth = windowWidth;
-    QFont font(m_titleFamily);
-    font.setPointSize(std::max(1, Layout::titlePointSize(Layout::fromPixels(windowWidth))));
-    // Hinting means nothing at this size, and costs reading the face's hinting programs.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    m_titleFace->setFont(font);
-    font.setPointSize(m_titleFace->font().pointSize());
-    m_titleShadow->setFont(font);
-    m_titleHighlight->setFont(font);
-    // One text in one font: measured once, at this size a cost worth saving.
-    m_titleFace->adjustSize();
-    m_titleShadow->resize(m_titleFace->size());
-    m_titleHighlight->resize(m_titleFace->size());
-}
-
 QMargins TypingWindow::nonClient() const
 {
     using namespace Layout;
@@ -224,19 +196,10 @@ void TypingWindow::layOut()
     using namespace Layout;
 
     const QSize outer = m_placement->room();
-    if (outer.width() != m_titleWidth)
-        setUpTitle(outer.width());
-    const QSize window = fromPixels(outer);
     const Grid grid = plannedGrid();
     const QMargins around = nonClient();
-    const int clientHeight = window.height() - around.top() - around.bottom();
-
-    // Rounded to whole pixels once, so that both copies sit the same distance from the blue one.
-    const int shadow = toPixels(shadowOffset(window.width()));
-    const QPoint title = toPixels(placeTitle(window.width(), clientHeight, fromPixels(m_titleHighlight->size())));
-    m_titleFace->move(title);
-    m_titleHighlight->move(title - QPoint(shadow, shadow));
-    m_titleShadow->move(title + QPoint(shadow, shadow));
+    // The title is Latin: in a face that draws l and 1 apart where one is installed.
+    m_title->layOut(outer.width(), fromPixels(outer).height() - around.top() - around.bottom());
 
     m_grid->layOut(grid);
     m_grid->move(0, 0);
@@ -246,8 +209,7 @@ void TypingWindow::layOut()
         m_fontNotice->setWordWrap(m_fontNotice->sizeHint().width() > room);
         m_fontNotice->setFixedWidth(std::min(m_fontNotice->sizeHint().width(), room));
         m_fontNotice->adjustSize();
-        m_fontNotice->move((m_grid->width() - m_fontNotice->width()) / 2,
-                           m_titleShadow->geometry().bottom() + m_fontNotice->height());
+        m_fontNotice->move((m_grid->width() - m_fontNotice->width()) / 2, m_title->bottom() + m_fontNotice->height());
     }
     // Trimmed to whole line pairs.
     m_placement->keep(QSize(m_grid->width(), m_menuArea->sizeHint().height() + m_grid->height()));

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class MenuBar;
@@ -17,6 +18,7 @@ class QAction;
 class QLabel;
 class WindowCaption;
 class WindowPlacement;
+class WindowTitle;
 
 // The typing-test window: the title, a full-screen grid of line pairs and a menu bar of six
 // commands. It loads practice texts into the grid and runs the test: Begin starts the clock, the
@@ -26,6 +28,7 @@ class TypingWindow : public QMainWindow, private CheckingRun {
 
 public:
     explicit TypingWindow(WindowServices& services, QWidget* parent = nullptr);
+    ~TypingWindow() override;
 
     // Shows the window as the desktop has it (see WindowPlacement).
     void showOnDesktop();
@@ -54,7 +57,6 @@ public:
     void exit();
 
 private:
-    void setUpTitle(int windowWidth);
     void buildMenu();
     // What the window's room holds besides the client area (the frame, the menu bar), in twips.
     QMargins nonClient() const;
@@ -91,14 +93,10 @@ private:
     WindowCaption* m_caption = nullptr;
     MenuBar* m_menuBar = nullptr;
     QWidget* m_client = nullptr;
-    QLabel* m_titleHighlight = nullptr;
-    QLabel* m_titleShadow = nullptr;
-    QLabel* m_titleFace = nullptr;
+    std::unique_ptr<WindowTitle> m_title;
     QLabel* m_fontNotice = nullptr;
     LineGrid* m_grid = nullptr;
     QFont m_lineFont;
-    QString m_titleFamily;
-    int m_titleWidth = 0;  // the window width the title was sized for
     QString m_dialogFilter;
     QString m_dialogFolder;
     QTimer m_tickTimer;
