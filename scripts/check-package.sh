@@ -6,7 +6,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CLAVORIN_BUILD_DIR:-$root/build-package}
 [ "$(id -u)" -eq 0 ] || { echo "check-package: run as root (debootstrap and chroot)" >&2; exit 1; }
-command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
+source "$root/scripts/tree.sh"
+command -v debootstrap >/dev/null ||
+    DEBIAN_FRONTEND=noninteractive "${tree_apt[@]}" install -y -q debootstrap
 
 "$root/scripts/setup.sh"
 CLAVORIN_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release -DCLAVORIN_BUILD_TESTS=OFF \
@@ -15,23 +17,16 @@ CLAVORIN_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release -D
 deb=$(ls "$build"/clavorin_*_amd64.deb)
 echo "package: $deb"
 
-tree=$(mktemp -d /tmp/clavorin-debian12-XXXXXX)
-cleanup() {
-    for m in proc sys dev; do umount -l "$tree/$m" 2>/dev/null || true; done
-    rm -rf "$tree"
-}
-trap cleanup EXIT
-debootstrap --variant=minbase bookworm "$tree" http://deb.debian.org/debian >"$tree.log" 2>&1 ||
-    { tail -20 "$tree.log"; exit 1; }
-mount -t proc proc "$tree/proc"
-mount --rbind /sys "$tree/sys"
-mount --rbind /dev "$tree/dev"
+tree_init
+debootstrap --variant=minbase bookworm "$tree" http://deb.debian.org/debian >"$tree_work/debootstrap.log" 2>&1 ||
+    { tail -20 "$tree_work/debootstrap.log"; exit 1; }
+tree_mount
 cp "$deb" "$tree/tmp/clavorin.deb"
 cat >"$tree/tmp/check.sh" <<'INNER'
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
-apt-get update -q >/dev/null
-apt-get install -y -q /tmp/clavorin.deb xvfb xdotool >/tmp/install.log 2>&1 || { tail -30 /tmp/install.log; exit 1; }
+apt-get -o DPkg::Lock::Timeout=600 update -q >/dev/null
+apt-get -o DPkg::Lock::Timeout=600 install -y -q /tmp/clavorin.deb xvfb xdotool >/tmp/install.log 2>&1 || { tail -30 /tmp/install.log; exit 1; }
 echo "installed: $(dpkg-query -W -f='${Package} ${Version} ${Status}' clavorin)"
 test -x /usr/bin/clavorin
 test -f /usr/share/applications/org.clavorin.clavorin.desktop
@@ -39,6 +34,10 @@ test -f /usr/share/icons/hicolor/scalable/apps/org.clavorin.clavorin.svg
 test -f /usr/share/clavorin/examples/english-lighthouse.txt
 # A display chosen free by Xvfb itself, so that two runs on one machine don't collide.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>/tmp/display >/dev/null 2>&1 &
+xvfb=$!
+pid=
+# The X server and the program end with the check, whatever its outcome.
+trap 'kill $pid $xvfb 2>/dev/null || true' EXIT
 for i in $(seq 600); do [ -s /tmp/display ] && break; sleep 0.1; done
 [ -s /tmp/display ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 /tmp/display)"

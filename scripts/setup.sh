@@ -62,10 +62,10 @@ install_missing() {
     fi
     export DEBIAN_FRONTEND=noninteractive
     if [ -z "$updated" ]; then
-        "${sudo[@]}" apt-get update -q
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
         updated=1
     fi
-    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
 
 install_missing "${packages[@]}"
