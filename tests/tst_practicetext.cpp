@@ -278,6 +278,8 @@ void TestPracticeText::encodingJudgedFromTheText_data()
         << utf8 + QByteArray::fromHex("80800a") + utf8 << E::Utf8 << qint64(2) << poem + u'\n' + poem;
     QTest::newRow("UTF-8, cut in the middle of a character")
         << utf8 + utf8.left(4) << E::Utf8 << qint64(1) << poem + poem.left(1);
+    QTest::newRow("UTF-8, cut after two bytes of a character: both skipped")
+        << utf8 + utf8.left(2) << E::Utf8 << qint64(2) << poem;
     QTest::newRow("UTF-8, a sequence broken by the next lead byte is two stray bytes")
         << utf8 + utf8.left(2) + utf8 << E::Utf8 << qint64(2) << poem + poem;
     QTest::newRow("UTF-8 larger than the screen holds, a stray byte at its end")

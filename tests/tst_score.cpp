@@ -60,6 +60,11 @@ void TestScore::calc_data()
     row("speed half rounds up to even", lines(3, 0), 1, 0, 120,
         u"英文打字考试：正确数=3，正确率=100%，用时=2:0分，速度=2字/分。");
 
+    // A letter in the other case is wrong.
+    QTest::newRow("case counts") << QStringList{QStringLiteral("Abc")} << QStringList{QStringLiteral("abC")}
+                                 << PracticeText::Mode::English << qint64(0) << qint64(60)
+                                 << QStringLiteral("英文打字考试：正确数=1，正确率=33.33%，用时=1:0分，速度=1字/分。");
+
     // Over several lines: untyped positions count nowhere; a wrong character counts as typed.
     QTest::newRow("several lines") << QStringList{QStringLiteral("abc"), QStringLiteral("中文"), QStringLiteral("xyz")}
                                    << QStringList{QStringLiteral("abd"), QStringLiteral("中"), QString()}

@@ -56,7 +56,8 @@ void TestServices::aBurstOfBeepsIsCapped()
     for (int i = 0; i < 200; ++i)
         queue.request();
     QCOMPARE(played, 1);
-    QCOMPARE(queue.pending(), BeepQueue::maxPending);
+    // Eight to come at most: a second of beeping, not the length of the burst.
+    QCOMPARE(queue.pending(), 8);
 }
 
 void TestServices::messageLineBreaks()

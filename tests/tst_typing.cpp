@@ -1,6 +1,8 @@
 #include "Lines.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QLabel>
 #include <QMimeData>
 
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void typingBeforeBeginSaysWhatToDo_data();
     void typingBeforeBeginSaysWhatToDo();
     void beginAgainStartsAfresh();
+    void assistiveTechnologyEditsOnlyTheEnd_data();
+    void assistiveTechnologyEditsOnlyTheEnd();
     void completeLinesKeepTheFocusAfterTheRun();
 };
 
@@ -497,6 +501,55 @@ void TestTyping::completeLinesKeepTheFocusAfterTheRun()
     QCOMPARE(f.focusIndex(), 0);
     QTest::mouseClick(f.reference(1), Qt::LeftButton, {}, QPoint(3, 9));
     QCOMPARE(f.focusIndex(), 1);
+}
+
+void TestTyping::assistiveTechnologyEditsOnlyTheEnd_data()
+{
+    // What an assistive technology asks of a typing line holding "ab", through its editable text,
+    // and what the line holds after: typed text is changed only at its end, as keys change it.
+    QTest::addColumn<QString>("operation");  // insert, delete or replace
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("insert at the end") << "insert" << 2 << 2 << "c"
+                                       << "abc";
+    QTest::newRow("insert at the start") << "insert" << 0 << 0 << "x"
+                                         << "ab";
+    QTest::newRow("insert in the middle") << "insert" << 1 << 1 << "x"
+                                          << "ab";
+    QTest::newRow("delete the last") << "delete" << 1 << 2 << ""
+                                     << "a";
+    QTest::newRow("delete the first") << "delete" << 0 << 1 << ""
+                                      << "ab";
+    QTest::newRow("replace the last") << "replace" << 1 << 2 << "b"
+                                      << "ab";
+    QTest::newRow("replace the first") << "replace" << 0 << 1 << "z"
+                                       << "ab";
+}
+
+void TestTyping::assistiveTechnologyEditsOnlyTheEnd()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    WindowFixture f;
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdef")));
+    QVERIFY(f.trigger("actionBegin"));
+    LineBox* typing = f.typing(0);
+    Input::commit(typing, QStringLiteral("ab"));
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(typing);
+    QVERIFY(line && line->editableTextInterface());
+    QAccessibleEditableTextInterface* editable = line->editableTextInterface();
+    if (operation == QLatin1String("insert"))
+        editable->insertText(start, text);
+    else if (operation == QLatin1String("delete"))
+        editable->deleteText(start, end);
+    else
+        editable->replaceText(start, end, text);
+    QCOMPARE(typing->text(), expected);
 }
 
 QTEST_MAIN(TestTyping)

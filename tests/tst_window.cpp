@@ -42,6 +42,9 @@ private Q_SLOTS:
     void aRunSurvivesTheWindowGettingSmaller();
 };
 
+// The contrast text needs to be read by most people (WCAG 2's AA level for normal text).
+constexpr double readable = 4.5;
+
 namespace {
 
 WindowPlacement* placementOf(TypingWindow& window)
@@ -456,7 +459,7 @@ void TestWindow::theFrameOffersNothingButACaption()
         const QColor background = drawn.pixelColor(1, 1);
         QCOMPARE(background.rgb(), caption->colours().background.rgb());
         const double contrast = contrastRatio(background, caption->colours().text);
-        QVERIFY2(contrast >= minimumContrast, qPrintable(QString::number(contrast)));
+        QVERIFY2(contrast >= readable, qPrintable(QString::number(contrast)));
     }
     // The window asks to keep one size: the one it laid itself out for; where the compositor places
     // it, the one the compositor gave, once a text is in it (see whereTheCompositorPlacesTheWindow).
@@ -497,10 +500,10 @@ void TestWindow::captionColoursAreReadable()
     const CaptionColours colours = captionColours(palette);
     const double contrast = contrastRatio(colours.background, colours.text);
     QVERIFY2(
-        contrast >= minimumContrast,
+        contrast >= readable,
         qPrintable(QStringLiteral("%1 on %2: %3").arg(colours.text.name(), colours.background.name()).arg(contrast)));
     // The theme's colour where it was readable already, and its hue where it was not.
-    if (contrastRatio(highlight, highlightedText) >= minimumContrast) {
+    if (contrastRatio(highlight, highlightedText) >= readable) {
         QCOMPARE(colours.background, highlight);
         QCOMPARE(colours.text, highlightedText);
     } else if (highlight.hslSaturation() > 0) {
