@@ -16,10 +16,11 @@ focus_window "$win"
 open_file "$win" alt+e "$E2E_TMP/short.txt"
 
 begin_run "$win"
-# "hello worlx" ends the run, one wrong; the seven keys of " and on" are typed on within 350 ms,
-# as a typist does who hasn't seen the box yet: none of them answers it, not even its Space.
-xdotool type --delay 1 "hello worlx"
-xdotool type --delay 50 " and on"
+# "hello worlx" ends the run, one wrong; the seven keys of " and on" are typed on at once, as a
+# typist does who hasn't seen the box yet: none of them answers it, not even its Space. One burst
+# with no pause of its own: paced keys would be paced further apart by a busy machine, past the
+# box's 500 ms guard, where a key is meant to answer it.
+xdotool type --delay 0 "hello worlx and on"
 result=$(wait_for_window '^考试结束$')
 # The program handles what the X server sends it in order: once it has seen the box moved by a
 # pixel, it has handled every key typed before the move.
