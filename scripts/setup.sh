@@ -33,7 +33,7 @@ if [ "${1:-}" = "--test" ]; then
         ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons dbus dbus-daemon   # real input methods
         at-spi2-core python3-pyatspi orca          # what a screen reader hears, and says
         appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them
-        rpm rpmlint                                # the package as RPM distributions read it
+        rpm rpmlint appstream-util                 # the package as RPM distributions build and read it
         fonts-dejavu-core fonts-noto-cjk fonts-wqy-zenhei fonts-wqy-microhei   # other line fonts
         clang clang-format                         # libFuzzer, and the format check
         libuchardet-dev                            # the other encoding detector, beside ICU's, in bench/
