@@ -27,7 +27,14 @@ focus_window "$win"
 load_and_read() {
     local key=$1 path=$2 note
     open_file "$win" "$key" "$path" note
-    note=$(wait_for_window '^Clavorin$')
+    # The note is titled as the main window is until the load renames it: the one that is not it.
+    the_note() {
+        local id
+        id=$(xdotool search --onlyvisible --name '^Clavorin$' 2>/dev/null | grep -vx "$win" | head -n1 || true)
+        [ -n "$id" ] && echo "$id" >"$E2E_TMP/note"
+    }
+    wait_until "the note about the encoding" the_note
+    note=$(cat "$E2E_TMP/note")
     close_box "$note"
     focus_window "$win"
     /usr/bin/python3 "$E2E_DIR/atspi.py" text "参考行 1" "$E2E_DEADLINE"

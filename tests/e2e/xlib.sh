@@ -143,10 +143,19 @@ visible_window() {
     [ -n "$id" ] && echo "$id"
 }
 
-# wait_for_window REGEX: the id of the first visible window whose name matches.
+# wait_for_window REGEX: the id of the first visible window whose name matches, as it was found
+# (asking again could miss a window whose name has changed since).
+window_into() {
+    local id
+    id=$(visible_window "$2") || return 1
+    echo "$id" >"$1"
+}
 wait_for_window() {
-    wait_until "a window matching $1" visible_window "$1" >/dev/null
-    visible_window "$1"
+    local found
+    found=$(mktemp -p "$E2E_TMP")
+    wait_until "a window matching $1" window_into "$found" "$1" >/dev/null
+    cat "$found"
+    rm -f "$found"
 }
 
 # window_geometry WINDOW: "X Y WIDTH HEIGHT" of the window on the screen (inside its frame).
