@@ -2,7 +2,7 @@
 # Where the program's instructions to its first frame go, part by part (callgrind, inclusive
 # counts, cut where the first frame is flushed), in a private X server of each size.
 #   startup-parts.sh PROGRAM [SIZE...]     (sizes default to 1024x768 1920x1080)
-# Parts: the title (its layout and its paint), the menu (built and painted), the window's layout
+# Counted apart: the title (its layout and its paint), the menu (built and painted), the window's layout
 # (without the title's), the line font's choice (without the font database, which any Qt window
 # with text loads), the grid of lines (built, laid out, painted), and the rest (Qt itself, the
 # libraries' loading, the window's show).
