@@ -30,12 +30,15 @@
                                    longer than SECONDS
 
 A busy program may not answer a question in time; every question is asked again until its deadline.
+SECONDS are a quiet machine's (quietclock.py): a busy machine gets longer by the wall clock.
 """
 import sys
 import time
 
 import pyatspi
 from gi.repository import GLib
+
+from quietclock import Deadline
 
 
 def program():
@@ -68,7 +71,7 @@ def find(node, matches):
 
 def keep_asking(seconds, question, what):
     """question()'s first answer that is not None, asked again on errors until the deadline."""
-    deadline = time.monotonic() + seconds
+    deadline = Deadline(seconds)
     error = None
     while True:
         try:
@@ -77,7 +80,7 @@ def keep_asking(seconds, question, what):
                 return answer
         except GLib.GError as e:  # "Did not receive a reply" from a busy program, among others
             error = e
-        if time.monotonic() > deadline:
+        if deadline.passed():
             sys.exit(f"atspi: {what} within {seconds:g} s" + (f" (last error: {error})" if error else ""))
         time.sleep(0.1)
 
@@ -256,13 +259,17 @@ def listen(until, seconds):
         if ours(event) and event.detail1 == 1:
             say(f"focus {event.source.name}")
 
+    deadline = Deadline(seconds)
+
     def give_up():
+        if not deadline.passed():
+            return True
         pyatspi.Registry.stop()
         return False
 
     pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    GLib.timeout_add(int(seconds * 1000), give_up)
+    GLib.timeout_add(100, give_up)
     print("listening", flush=True)
     pyatspi.Registry.start()
     if not outcome["seen"]:

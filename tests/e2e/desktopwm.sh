@@ -51,7 +51,7 @@ focus_window "$win"
 xdotool type --delay 8 "${text:150:50}"
 wait_for_caption "$win" "英文打字考试：正确数=200，正确率=100%，" >/dev/null
 back() { [ "$(window_geometry "$win")" = "$placed" ]; }
-wait_until "the window back where it stood ($placed; it is at $(window_geometry "$win"))" back
+wait_until --now 'window_geometry "$win"' "the window back where it stood ($placed)" back
 caret_in_window() {
     local x y name X Y WIDTH HEIGHT
     read -r X Y WIDTH HEIGHT < <(window_geometry "$win")

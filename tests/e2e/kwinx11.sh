@@ -42,5 +42,5 @@ moved_then_back() { [ "$(window_geometry "$win")" = "$placed" ]; }
 focus_window "$win"
 xdotool type --delay 8 "${text:100:50}"
 wait_for_caption "$win" "英文打字考试：正确数=150，正确率=100%，" >/dev/null
-wait_until "the window back where it stood ($placed; it is at $(window_geometry "$win"))" moved_then_back
+wait_until --now 'window_geometry "$win"' "the window back where it stood ($placed)" moved_then_back
 echo "PASS: KWin's Meta+drag during a run: the window came back to $placed and the run went on"

@@ -16,7 +16,7 @@ printf '%s\n' "$text" >"$E2E_TMP/text.txt"
 start_x 1280x800
 socket=clavorin-mutter
 background mutter --wayland --nested --no-x11 --wayland-display=$socket >"$E2E_TMP/mutter.log" 2>&1
-wait_until "mutter to come up: $(tail -3 "$E2E_TMP/mutter.log")" test -S "$XDG_RUNTIME_DIR/$socket"
+wait_until --now 'tail -3 "$E2E_TMP/mutter.log"' "mutter to come up" test -S "$XDG_RUNTIME_DIR/$socket"
 export WAYLAND_DISPLAY=$socket
 QT_QPA_PLATFORM=wayland start_program "$program"
 

@@ -29,7 +29,7 @@ wait_until "Orca to start listening" grep -q "ORCA: Starting ATSPI registry" "$l
 mark() { wc -l <"$log"; }
 said_since() { tail -n "+$(($1 + 1))" "$log" | grep -q -F "SPEECH OUTPUT: '$2"; }
 wait_said() {
-    wait_until "Orca to say '$2' (it said: $(tail -n "+$(($1 + 1))" "$log" | grep "SPEECH OUTPUT" | tail -n 5 | tr '\n' ' ' || true))" \
+    wait_until --now "tail -n +$(($1 + 1)) '$log' | grep 'SPEECH OUTPUT' | tail -n 5 | tr '\n' ' '" "Orca to say '$2'" \
         said_since "$1" "$2"
     echo "Orca said: $2"
 }
@@ -93,7 +93,7 @@ stop_program
 socket=clavorin-orca
 background weston --backend=x11-backend.so --use-pixman --socket=$socket --width=480 --height=600 \
     --idle-time=0 >"$E2E_TMP/weston.log" 2>&1
-wait_until "weston to come up: $(tail -5 "$E2E_TMP/weston.log")" test -S "$XDG_RUNTIME_DIR/$socket"
+wait_until --now 'tail -5 "$E2E_TMP/weston.log"' "weston to come up" test -S "$XDG_RUNTIME_DIR/$socket"
 export WAYLAND_DISPLAY=$socket
 start=$(mark)
 compositor=$(xwininfo -root -tree | awk '/Weston Compositor/ {print $1; exit}')

@@ -6,17 +6,21 @@ after every key.
                                          brightness): drawn text on a black line
   screen.py colours X Y W H               prints how many pixels of the area are the window's grey
                                          (#C0C0C0), black, dark (text on grey), light (white-ish),
-                                         green and red, as "grey N black N dark N light N green N red N"
+                                         the program's green and red (#00FF00, #FF0000, within 16),
+                                         as "grey N black N dark N light N green N red N"
   screen.py type X Y W H LETTERS SECONDS types LETTERS with xdotool one key at a time, each once the
                                          area has changed after the key before (an input method's
                                          composition takes every letter); exits 1 if a key changes
-                                         nothing within SECONDS
+                                         nothing within SECONDS (of a quiet machine's:
+                                         quietclock.py)
 """
 import ctypes
 import ctypes.util
 import subprocess
 import sys
 import time
+
+from quietclock import Deadline
 
 
 class XImage(ctypes.Structure):
@@ -107,9 +111,11 @@ class Screen:
                 counts["dark"] += 1
             elif min(r, g, b) > 0xD0:
                 counts["light"] += 1
-            elif g > 0x80 and r < 0x60 and b < 0x60:
+            # The program's own green and red (#00FF00, #FF0000) where a stroke covers the whole
+            # pixel; a darker green or red is some other colour.
+            elif g > 0xF0 and r < 0x10 and b < 0x10:
                 counts["green"] += 1
-            elif r > 0x80 and g < 0x60 and b < 0x60:
+            elif r > 0xF0 and g < 0x10 and b < 0x10:
                 counts["red"] += 1
         return " ".join(f"{name} {count}" for name, count in counts.items())
 
@@ -127,9 +133,9 @@ def main(argv):
         for i, letter in enumerate(letters):
             before = screen.pixels(x, y, w, h)
             subprocess.run(["xdotool", "key", letter], check=True)
-            deadline = time.monotonic() + seconds
+            deadline = Deadline(seconds)
             while screen.pixels(x, y, w, h) == before:
-                if time.monotonic() > deadline:
+                if deadline.passed():
                     sys.exit(f"screen: '{letter}' (letter {i + 1} of '{letters}') changed nothing within {seconds:g} s")
                 time.sleep(0.01)
     else:

@@ -20,7 +20,7 @@ exec 5> >(cat >"$E2E_TMP/nested")
 Xephyr -displayfd 5 -screen 1366x768 -resizeable -nolisten tcp -noreset -ardelay 65000 >"$E2E_TMP/xephyr.log" 2>&1 &
 EXTRA_PIDS+=($!)
 exec 5>&-
-wait_until "Xephyr to start: $(cat "$E2E_TMP/xephyr.log")" test -s "$E2E_TMP/nested"
+wait_until --now 'cat "$E2E_TMP/xephyr.log"' "Xephyr to start" test -s "$E2E_TMP/nested"
 export DISPLAY=":$(head -n1 "$E2E_TMP/nested")"
 
 start_program "$program"
@@ -43,13 +43,13 @@ caret_in_sight() {
     [ "$x" -ge 0 ] && [ "$x" -lt 800 ] && [ "$y" -ge 0 ] && [ $((y + 18)) -le 600 ]
 }
 last_caret() { cat "$E2E_TMP/caret" 2>/dev/null || true; }
-wait_until "the line being typed on the screen ($(last_caret))" caret_in_sight
+wait_until --now last_caret "the line being typed on the screen" caret_in_sight
 cat "$E2E_TMP/caret"
 # On along the line, past the screen's right edge, and into the next line.
 type_on() {
     xdotool type --delay 8 "${text:$1:$(($2 - $1))}"
     wait_for_caption "$win" "英文打字考试：正确数=$2，正确率=100%，" >/dev/null
-    wait_until "the line being typed on the screen after $2 characters ($(last_caret))" \
+    wait_until --now last_caret "the line being typed on the screen after $2 characters" \
         caret_in_sight
     echo "after $2 characters: $(cat "$E2E_TMP/caret")"
 }

@@ -16,7 +16,7 @@ echo "window $win: ${width}x${height}"
 [ "$height" -le 768 ] || fail "window is $height px tall, taller than the screen"
 # Its icon for the frame, the task bar and a window switcher: 16 to 128 px.
 icon_sizes() { xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' '; }
-wait_until "the window's icons (it has: $(icon_sizes))" sh -c "xprop -id $win _NET_WM_ICON 2>/dev/null | grep -q 'Icon (128 x 128)'"
+wait_until --now icon_sizes "the window's icons" sh -c "xprop -id $win _NET_WM_ICON 2>/dev/null | grep -q 'Icon (128 x 128)'"
 for size in 16 32 48 128; do
     icon_sizes | grep -q "Icon ($size x $size)" || fail "no $size px icon on the window: $(icon_sizes)"
 done

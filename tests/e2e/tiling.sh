@@ -60,7 +60,7 @@ halved() {
     read -r floating x y w h < <(i3_window)
     [ "$w" -le 700 ]
 }
-wait_until "i3 to halve the window: $(i3_window)" halved
+wait_until --now i3_window "i3 to halve the window" halved
 echo "tiled: $(i3_window)"
 focus_window "$win"
 
@@ -85,10 +85,10 @@ type_on 290 380
 # Floated again and tiled again: the program knows the size it has at the end.
 xdotool key super+shift+space
 floating() { [[ "$(i3_window)" == *_on* ]]; }
-wait_until "i3 to float the window again: $(i3_window)" floating
+wait_until --now i3_window "i3 to float the window again" floating
 type_on 380 390
 xdotool key super+shift+space
-wait_until "i3 to tile the window again: $(i3_window)" halved
+wait_until --now i3_window "i3 to tile the window again" halved
 echo "tiled again: $(i3_window)"
 focus_window "$win"
 type_on 390 400

@@ -17,7 +17,7 @@ start_x 1280x800
 socket=clavorin-wayland
 background weston --backend=x11-backend.so --use-pixman --socket=$socket --width=1280 --height=800 --debug \
     --idle-time=0 --xwayland >"$E2E_TMP/weston.log" 2>&1
-wait_until "weston to come up: $(tail -5 "$E2E_TMP/weston.log")" test -S "$XDG_RUNTIME_DIR/$socket"
+wait_until --now 'tail -5 "$E2E_TMP/weston.log"' "weston to come up" test -S "$XDG_RUNTIME_DIR/$socket"
 export WAYLAND_DISPLAY=$socket
 
 # The compositor's own view of its windows: "TITLE|X0 Y0 X1 Y1" for each top-level window.
@@ -33,7 +33,7 @@ toplevel() {
     case "$line" in "$1"*) echo "${line#*|}" ;; *) return 1 ;; esac
 }
 wait_for_toplevel() {
-    wait_until "a window titled '$1...' (windows: $(toplevels | tr '\n' ';'))" toplevel "$1" >/dev/null
+    wait_until --now "toplevels | tr '\n' ';'" "a window titled '$1...'" toplevel "$1" >/dev/null
     toplevel "$1"
 }
 gone() { ! toplevel "$1" >/dev/null; }
@@ -47,7 +47,7 @@ maximised() {
     read -r x0 y0 x1 y1 <<<"$geometry"
     [ "$x0" -eq 0 ] && [ "$x1" -eq 1280 ] && [ "$y1" -eq 800 ] && [ "$y0" -gt 0 ]
 }
-wait_until "the window to be the output's work area (it is at $(toplevel Clavorin || echo nowhere))" maximised
+wait_until --now 'toplevel Clavorin || echo nowhere' "the window to be the output's work area" maximised
 echo "window at ($x0, $y0) -> ($x1, $y1) on a 1280 x 800 output"
 
 # Keys go to weston's X window, and from it to the focused Wayland window.
@@ -104,6 +104,9 @@ for attempt in $(seq 10); do
     wait_briefly 5 toplevel "英文打字考试：正确数=0，" >/dev/null && break
 done
 wait_for_toplevel "英文打字考试：正确数=0，" >/dev/null
+# Begin was pressed over AT-SPI, which needs no keyboard: the keys wait until weston has given it
+# back to the main window (they would go nowhere before).
+/usr/bin/python3 "$E2E_DIR/atspi.py" active "$E2E_DEADLINE" || fail "weston never gave the main window the keyboard"
 xdotool type --delay 40 "The Keeper"
 wait_for_toplevel "英文打字考试：正确数=10，正确率=100%，" >/dev/null
 # Weston draws no title bars: the window draws its caption itself.

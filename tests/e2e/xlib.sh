@@ -5,12 +5,38 @@
 # A missing tool skips the test, or fails it under the test command (tests/tools.sh).
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# How long a condition may take before the test fails: generous, since a met condition ends the
-# wait at once and a busy machine (or a sanitizer build) can be slow.
+# How long a condition may take before the test fails, in seconds of a quiet machine: generous,
+# since a met condition ends the wait at once and a sanitizer build can be slow. A busy machine gets
+# longer by the wall clock (see wait_clock).
 E2E_DEADLINE=${CLAVORIN_E2E_DEADLINE:-60}
+# The cores this test may run on (nproc counts those of its affinity, as the load shares them).
+E2E_CORES=$(nproc)
 
 source "$E2E_DIR/../tools.sh"
 require Xvfb xdotool xdpyinfo dbus-run-session
+
+# A wait's clock. A deadline is counted in a quiet machine's seconds: each moment by the wall clock
+# counts as much as the machine could give this test of it, the cores over the load average (at
+# most 1, at least 1/40). At load 25 on two cores a 60-s deadline is 12.5 minutes by the wall
+# clock, so that a test waits as long as the program is merely slow, and still fails once it is
+# stuck. Used as "local clock_used clock_last; wait_clock_start" and then "wait_clock_over SECONDS"
+# (dynamic scope: each wait has its own clock, nested waits included).
+wait_clock_start() {
+    clock_used=0
+    clock_last=${EPOCHREALTIME/[.,]/}
+}
+# wait_clock_over SECONDS: whether the wait has had SECONDS of a quiet machine's time.
+wait_clock_over() {
+    local now=${EPOCHREALTIME/[.,]/} load rest slowness
+    read -r load rest </proc/loadavg
+    # The load in hundredths, per core; a factor of 1 to 40.
+    slowness=$((10#${load/./} / E2E_CORES))
+    ((slowness >= 100)) || slowness=100
+    ((slowness <= 4000)) || slowness=4000
+    clock_used=$((clock_used + (now - clock_last) * 100 / slowness))
+    clock_last=$now
+    ((clock_used >= $1 * 1000000))
+}
 
 # The first time through: a private HOME and XDG folders, then the whole script again inside a
 # D-Bus session of its own.
@@ -29,8 +55,27 @@ if [ -z "${E2E_TMP:-}" ]; then
     session=$!
     # Ended from outside (a time-out): the test's group goes too.
     trap 'kill -TERM -- "-$session" 2>/dev/null' TERM INT
+    # The whole test's budget (CLAVORIN_E2E_BUDGET, set by CTest), in a quiet machine's seconds like
+    # every wait: a test stuck outside a wait fails once it has had them. CTest's own time-out is
+    # only a backstop far beyond it.
+    watchdog=
+    if [ -n "${CLAVORIN_E2E_BUDGET:-}" ]; then
+        (
+            wait_clock_start
+            while kill -0 "$session" 2>/dev/null; do
+                if wait_clock_over "$CLAVORIN_E2E_BUDGET"; then
+                    echo "FAIL: $(basename "$0") ran over its ${CLAVORIN_E2E_BUDGET} s of a quiet machine's time" >&2
+                    kill -TERM -- "-$session" 2>/dev/null
+                    break
+                fi
+                sleep 1
+            done
+        ) &
+        watchdog=$!
+    fi
     wait "$session" || status=$?
     kill -TERM -- "-$session" 2>/dev/null || true
+    [ -z "$watchdog" ] || kill "$watchdog" 2>/dev/null || true
     for attempt in $(seq 50); do
         rm -rf "$E2E_TMP" 2>/dev/null && break
         sleep 0.1
@@ -71,14 +116,24 @@ fail() {
     exit 1
 }
 
-# wait_until DESCRIPTION COMMAND...: runs COMMAND until it succeeds; fails the test with
-# DESCRIPTION once the deadline has passed, or at once if the program under test has ended.
+# wait_until [--now CODE] DESCRIPTION COMMAND...: runs COMMAND until it succeeds; fails the test with
+# DESCRIPTION once the deadline has passed (and what the shell CODE prints then: the state the wait
+# ended in, not the one it began with), or at once if the program under test has ended.
 wait_until() {
-    local what=$1 deadline=$((SECONDS + E2E_DEADLINE))
+    local now_code= what clock_used clock_last
+    if [ "$1" = --now ]; then
+        now_code=$2
+        shift 2
+    fi
+    what=$1
     shift
+    wait_clock_start
     until "$@"; do
         [ -z "$PROGRAM_PID" ] || kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended while waiting: $what"
-        [ "$SECONDS" -lt "$deadline" ] || fail "waited ${E2E_DEADLINE} s in vain: $what"
+        if wait_clock_over "$E2E_DEADLINE"; then
+            [ -z "$now_code" ] || what="$what (at the end: $(eval "$now_code" 2>&1 || true))"
+            fail "waited ${E2E_DEADLINE} s of a quiet machine's time in vain (load now $(cut -d' ' -f1 /proc/loadavg) on $E2E_CORES cores): $what"
+        fi
         sleep 0.05
     done
 }
@@ -185,9 +240,10 @@ focus_window() {
 # wait_for_exit: true once the program has ended, with exit status 0 (a sanitizer's report makes it
 # non-zero); false if it is still running at the deadline.
 wait_for_exit() {
-    local deadline=$((SECONDS + E2E_DEADLINE)) status=0
+    local status=0 clock_used clock_last
+    wait_clock_start
     while kill -0 "$PROGRAM_PID" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
+        wait_clock_over "$E2E_DEADLINE" && return 1
         sleep 0.05
     done
     wait "$PROGRAM_PID" 2>/dev/null || status=$?
@@ -254,7 +310,7 @@ caption_is() {
 wait_for_caption() {
     local pattern
     pattern="$(printf '%q' "$2")*"
-    caption_is "$1" "$pattern" || wait_until "the caption to start with '$2' (it is '$(xdotool getwindowname "$1" 2>/dev/null)')" \
+    caption_is "$1" "$pattern" || wait_until --now "xdotool getwindowname $1" "the caption to start with '$2'" \
         caption_is "$1" "$pattern"
     xdotool getwindowname "$1"
 }
@@ -275,11 +331,12 @@ stop_run() {
 # close_box WINDOW: answers a message box with Enter, as often as it takes: the box ignores keys in
 # its first half second (they were meant for the line being typed).
 close_box() {
-    local deadline=$((SECONDS + E2E_DEADLINE))
+    local clock_used clock_last
+    wait_clock_start
     focus_window "$1"
     while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
         xdotool key --window "$1" Return 2>/dev/null || true
-        [ "$SECONDS" -lt "$deadline" ] || fail "the message box did not close with Enter"
+        wait_clock_over "$E2E_DEADLINE" && fail "the message box did not close with Enter"
         sleep 0.2
     done
 }
@@ -382,13 +439,15 @@ open_in_compositor() {
         fail "no caption naming $path after Enter in the file dialog"
 }
 
-# wait_briefly SECONDS COMMAND...: up to SECONDS for COMMAND to succeed; false otherwise, for a step
-# that is tried again (a key that may have gone before its window could take it).
+# wait_briefly SECONDS COMMAND...: up to SECONDS (of a quiet machine's time) for COMMAND to succeed;
+# false otherwise, for a step that is tried again (a key that may have gone before its window could
+# take it).
 wait_briefly() {
-    local deadline=$((SECONDS + $1))
+    local seconds=$1 clock_used clock_last
     shift
+    wait_clock_start
     until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
+        wait_clock_over "$seconds" && return 1
         sleep 0.05
     done
 }
