@@ -34,6 +34,7 @@ if [ "${1:-}" = "--test" ]; then
         at-spi2-core python3-pyatspi orca          # what a screen reader hears, and says
         appstream desktop-file-utils lintian       # the launcher, the metadata and the package as Debian reads them
         rpm rpmlint appstream-util                 # the package as RPM distributions build and read it
+        flatpak-builder python3-jsonschema         # the Flatpak manifest, read and checked offline
         fonts-dejavu-core fonts-noto-cjk fonts-wqy-zenhei fonts-wqy-microhei   # other line fonts
         clang clang-format                         # libFuzzer, and the format check
         libuchardet-dev                            # the other encoding detector, beside ICU's, in bench/

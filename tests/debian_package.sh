@@ -12,7 +12,7 @@ deb=$(ls "$out"/clavorin_*.deb)
 echo "package: $(basename "$deb")"
 lintian --info --pedantic "$deb" 2>&1 | grep -v "running with root privileges" | tee "$out/lintian.log" || true
 # Every error and warning fails, but lintian's AppStream check where AppStream itself finds nothing
-# but what tests/tools.sh lets pass (no homepage: the project has no web site).
+# but what tests/tools.sh lets pass (the <developer> element, which AppStream 0.16 does not know).
 suppress=()
 if grep -q '^W: clavorin: appstream-metadata-validation-failed' "$out/lintian.log"; then
     mkdir "$out/tree"

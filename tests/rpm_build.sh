@@ -31,6 +31,8 @@ grep -q 'org.clavorin.clavorin.metainfo.xml: OK' "$out/rpmbuild.log" || { echo "
 tag() { rpm -qp --queryformat "%{$1}" "$package"; }
 check License "$(tag LICENSE)" MIT
 check Summary "$(tag SUMMARY)" "Typing test for English and Chinese text"
+# The same homepage as the AppStream metadata's.
+check URL "$(tag URL)" "$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$source_dir/data/org.clavorin.clavorin.metainfo.xml")"
 for font in 'font(arplumingcn)' 'font(inconsolata)'; do
     check "the requirement $font" "$(rpm -qp --requires "$package" | grep -cxF "$font")" 1
 done
@@ -46,8 +48,8 @@ done
 
 # What rpmlint may still say, and why:
 #   no-signature, no-packager-tag  signing and the packager are the distribution's, not the sources'
-#   no-url-tag, invalid-url Source0  the project has no web site or public repository, and no address
-#                                  is made up for one; the tarball is made by scripts/dist.sh
+#   invalid-url Source0            no release tarballs are published for download; the tarball is
+#                                  made by scripts/dist.sh
 #   no-spec-file                   the source package holds the recipe under the project's own
 #                                  name for it; a distribution's packaging tree keeps it under the
 #                                  name rpmlint looks for
@@ -62,7 +64,7 @@ printf 'CompressExtension = "gz"\n' >"$out/rpmlint.toml"
 rpmlint -c "$out/rpmlint.toml" "$package" "$sources" >"$out/rpmlint.log" 2>&1 || true
 grep -E '^clavorin[.:]' "$out/rpmlint.log" | sort -u || true
 unexpected=$(grep -E '^clavorin[.:][^:]*: [EW]: ' "$out/rpmlint.log" |
-    grep -Ev ': (E: no-signature|E: no-packager-tag|E: no-spec-file|E: no-group-tag|W: no-url-tag|W: no-buildroot-tag|W: invalid-url Source0: clavorin-[0-9.]+\.tar\.gz|W: invalid-license MIT|W: no-manual-page-for-binary clavorin)( |$)' || true)
+    grep -Ev ': (E: no-signature|E: no-packager-tag|E: no-spec-file|E: no-group-tag|W: no-buildroot-tag|W: invalid-url Source0: clavorin-[0-9.]+\.tar\.gz|W: invalid-license MIT|W: no-manual-page-for-binary clavorin)( |$)' || true)
 if [ -n "$unexpected" ]; then
     echo "FAIL: rpmlint reports more than the listed tags"
     failures=$((failures + 1))

@@ -21,10 +21,9 @@ require() {
 }
 
 # appstream_issues COMMAND...: runs an AppStream validation (appstreamcli validate ... or
-# validate-tree ...) and prints every issue it reports but these two, which the metadata can't
-# mend: the project has no web site, so no homepage (AppStream 1.0 warns; no address is made up);
-# and AppStream 0.16 doesn't know the <developer> element that 1.0 asks for. Prints nothing when
+# validate-tree ...) and prints every issue it reports but this one, which the metadata can't mend:
+# AppStream 0.16 doesn't know the <developer> element that 1.0 asks for. Prints nothing when
 # nothing else was reported.
 appstream_issues() {
-    "$@" 2>&1 | grep -E '^[EWIP]: ' | grep -Ev ': (url-homepage-missing|unknown-tag developer)$' || true
+    "$@" 2>&1 | grep -E '^[EWIP]: ' | grep -Ev ': unknown-tag developer$' || true
 }
