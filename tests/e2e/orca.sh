@@ -19,10 +19,30 @@ printf '%s\n' "$text" >"$E2E_TMP/text.txt"
 
 start_x 480x600
 log=$E2E_TMP/orca.log
-# Never with --replace: that ends every Orca of the user, other tests' included. Its log is written
+# Orca will not start while another Orca of the same user runs anywhere on the machine (it looks
+# with pgrep): a second test command's e2e_orca, or the one before still ending. One at a time,
+# then, by a lock all test commands share, and only once no other Orca is left.
+exec 9>"${TMPDIR:-/tmp}/clavorin-e2e-orca.lock"
+wait_until "the Orca test of another test command to end" flock -n 9
+other_orca() { pgrep -u "$(id -u)" -x orca >/dev/null; }
+wait_until --now "pgrep -a -u $(id -u) -x orca" "no other Orca of this user (Orca won't start beside one)" eval '! other_orca'
+# Never with --replace: that ends every Orca of the user, a user's own included. Its log is written
 # a line at a time only to a terminal: it writes to one of script's, which passes it on to the file.
 background script --quiet --flush --command "orca --debug-file=/dev/tty" "$log" </dev/null >/dev/null
-wait_until "Orca to start listening" grep -q "ORCA: Starting ATSPI registry" "$log"
+wait_until --now "tail -n 3 '$log'" "Orca to start listening" grep -q "ORCA: Starting ATSPI registry" "$log"
+orca_pid=$(pgrep -u "$(id -u)" -x -n orca)
+# Ended, and gone, before the lock is let go: an Orca still shutting down would keep the next from
+# starting.
+end_orca() {
+    local clock_used clock_last
+    kill -TERM "$orca_pid" 2>/dev/null || return 0
+    wait_clock_start
+    while kill -0 "$orca_pid" 2>/dev/null; do
+        wait_clock_over 10 && { kill -KILL "$orca_pid" 2>/dev/null || true; break; }
+        sleep 0.1
+    done
+}
+trap 'end_orca; cleanup' EXIT
 
 # mark: the length of Orca's log now; said_since MARK TEXT: Orca has said something starting with
 # TEXT since the mark.
