@@ -38,6 +38,11 @@ wait_for_toplevel() {
 }
 gone() { ! toplevel "$1" >/dev/null; }
 
+# The desktop first, as a session has it before a program is started: weston maximises a window
+# that comes before its panel to the whole output, and doesn't size it again once the panel is up
+# (seen on a loaded machine: the panel's surface made after the window's, the window 32 px too tall).
+panel_up() { timeout 30 weston-debug scene-graph 2>/dev/null | grep -q 'panel for output'; }
+wait_until "weston's panel" panel_up
 QT_QPA_PLATFORM=wayland start_program "$program"
 # Shown at the output's size first, then as the compositor maximises it: below the panel, the
 # whole width, down to the bottom edge and no further, no frame.
