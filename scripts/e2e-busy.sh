@@ -5,7 +5,8 @@
 # whenever it ends, and with SECOND=1 a second test command (format and suite, from a clone of HEAD)
 # over and over. Prints each test's time in each run, and the load average seen during it (sampled
 # every 5 s). The load's size: BUSY_CPU, BUSY_IO, BUSY_VM stress-ng workers (2 each) and BUSY_JOBS
-# build jobs (4); `taskset -c 0,1 scripts/e2e-busy.sh` runs it all on two cores of a larger machine.
+# build jobs (4), BUSY_LOAD the load average to reach before the first run;
+# `taskset -c 0,1 scripts/e2e-busy.sh` runs it all on two cores of a larger machine.
 # Needs a build folder with the tests built (build/, or $CLAVORIN_BUILD_DIR); QUIET=1 runs without
 # the load, for comparison; CLAVORIN_E2E_TESTS=REGEX runs only the tests whose names match.
 set -euo pipefail
@@ -43,6 +44,15 @@ if [ -z "${QUIET:-}" ]; then
         pids+=($!)
         echo "and a second test command (format and suite) over and over, its output in $logs/second.log"
     fi
+fi
+
+# With BUSY_LOAD=N, the runs wait (up to five minutes) until the load average has reached N.
+if [ -z "${QUIET:-}" ] && [ -n "${BUSY_LOAD:-}" ]; then
+    for wait in $(seq 300); do
+        awk -v n="$BUSY_LOAD" '{ exit !($1 >= n) }' /proc/loadavg && break
+        sleep 1
+    done
+    echo "load average $(cut -d' ' -f1-3 /proc/loadavg) after ${wait} s"
 fi
 
 export CLAVORIN_STRICT=1
