@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Loads the sample English text through the real file dialog in a real X server, types the first
-# line and part of the second with one mistake (and a stray Alt), and reads the caption and the
-# result box.
+# line and part of the second with one mistake (and a stray Alt), and reads the figures in the
+# caption and in the result box.
 set -euo pipefail
 program=${1:?usage: typing.sh PATH-TO-CLAVORIN}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,9 +40,15 @@ accuracy=$(awk -v n="$right" -v a="$all" 'BEGIN { printf "%.2f", n / a * 100 }' 
 caption=$(wait_for_caption "$win" "英文打字考试：正确数=$right，正确率=$accuracy%，用时=")
 echo "caption: $caption"
 
+# The box says the same figures as the caption: one more label saying them once it is up.
+figures="英文打字考试：正确数=$right，正确率=$accuracy%，用时="
+saying() { /usr/bin/python3 "$E2E_DIR/atspi.py" count label "$figures" "$E2E_DEADLINE"; }
+before=$(saying)
 xdotool key alt+s
 result=$(wait_for_window '^考试结束$')
-echo "result box: $(xdotool getwindowname "$result")"
+box_says() { [ "$(saying)" -gt "$before" ]; }
+wait_until --now saying "the result box to say $figures" box_says
+echo "result box: $(xdotool getwindowname "$result"), saying $figures..."
 close_box "$result"
 focus_window "$win"
 xdotool key alt+x
