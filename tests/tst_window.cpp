@@ -653,8 +653,17 @@ void TestWindow::aRunSurvivesTheWindowGettingSmaller()
     QCOMPARE(f.typed().last(), QStringLiteral("ab"));
     QVERIFY(f.trigger("actionStop"));
 
-    // The next text fills the window it has now.
+    // The next text fills the window it has now, and the grid holds the lines as they were dealt
+    // even where the desktop sizes the window anew while the text is read (the progress box lets
+    // events through): the window at its full size again for a moment, as a tiling window manager
+    // floats and tiles it.
+    f.services.whileReading = [&] {
+        f.services.whileReading = nullptr;
+        QVERIFY(forceSize(window, QSize(1000, 740)));
+    };
     QVERIFY(f.load("actionEnglish", text));
+    for (int line = 0; line < f.grid().capacity(); ++line)
+        QCOMPARE(f.reference(line)->text(), text.mid(line * f.grid().columns(), f.grid().columns()));
     QVERIFY(f.grid().capacity() < pairs);
     QVERIFY(f.grid().columns() < columns);
     QCOMPARE(f.grid().pos(), QPoint(0, 0));

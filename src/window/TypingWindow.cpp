@@ -193,10 +193,14 @@ Layout::Grid TypingWindow::plannedGrid() const
 
 void TypingWindow::layOut()
 {
+    layOut(plannedGrid());
+}
+
+void TypingWindow::layOut(const Layout::Grid& grid)
+{
     using namespace Layout;
 
     const QSize outer = m_placement->room();
-    const Grid grid = plannedGrid();
     const QMargins around = nonClient();
     // The title is Latin: in a face that draws l and 1 apart where one is installed.
     m_title->layOut(outer.width(), fromPixels(outer).height() - around.top() - around.bottom());
@@ -419,9 +423,13 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     if (m_fontNotice)
         m_fontNotice->hide();
     setWindowTitle(applicationTitle() + QStringLiteral(" － ") + path);
-    // Emptied first: laying out must not move lines that are about to be dealt anew.
+    // Emptied first: laying out must not move lines that are about to be dealt anew. Laid out for
+    // the grid the text was read and dealt for: the room may have changed while it was read (a
+    // window manager sizing the window while the progress box let events through), and a grid of
+    // another width would hold lines dealt for this one. A change since is what a change during a
+    // run is: the line being typed is kept in sight.
     m_grid->showText({});
-    layOut();
+    layOut(grid);
     m_grid->showText(PracticeText::deal(loaded.text, width, m_grid->capacity()));
     m_placement->holdSize();
     setPhase(RunPhase::Ready);

@@ -64,6 +64,7 @@ private:
     Layout::Grid plannedGrid() const;
     // Lays the title and the grid out afresh for the window's room.
     void layOut();
+    void layOut(const Layout::Grid& grid);
     // The window's room has changed: before a text, the grid is laid out for it; under a text,
     // which the grid keeps, the pair that takes the input is kept in sight.
     void roomChanged();

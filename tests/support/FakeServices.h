@@ -41,6 +41,7 @@ public:
     qint64 resultMs = -1;
     std::function<void()> whileMessageShown;  // what the user sees while a message box is up
     std::function<void()> whileDialogShown;   // and while the file dialog is
+    std::function<void()> whileReading;       // what the desktop does while a text is read
 
     void message(QWidget*, const QString& text, Icon icon, const QString& title = {}) override
     {
@@ -80,6 +81,8 @@ public:
     bool progress(QWidget*, const QString&, qint64, qint64) override
     {
         progressOpen = 1;
+        if (whileReading)
+            whileReading();
         return cancelAfter < 0 || ++progressCalls <= cancelAfter;
     }
     void finishProgress() override { progressOpen = 0; }
