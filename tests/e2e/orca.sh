@@ -19,20 +19,32 @@ printf '%s\n' "$text" >"$E2E_TMP/text.txt"
 
 start_x 480x600
 log=$E2E_TMP/orca.log
-# Orca will not start while another Orca of the same user runs anywhere on the machine (it looks
-# with pgrep): a second test command's e2e_orca, or the one before still ending. One at a time,
-# then, by a lock all test commands share, and only once no other Orca is left.
-exec 9>"${TMPDIR:-/tmp}/clavorin-e2e-orca.lock"
-wait_until "the Orca test of another test command to end" flock -n 9
-other_orca() { pgrep -u "$(id -u)" -x orca >/dev/null; }
-wait_until --now "pgrep -a -u $(id -u) -x orca" "no other Orca of this user (Orca won't start beside one)" eval '! other_orca'
+# Orca will not start while another Orca of the same user runs where it can see it (it looks with
+# pgrep): a second test command's e2e_orca, a user's own, or one still ending. Each test's Orca is
+# alone in a process namespace of its own (and goes with it: when unshare ends, so does Orca). Where
+# no namespace can be made, one at a time, by a lock all test commands share, once no other is left.
+alone=()
+for way in "unshare --pid --fork --mount-proc --kill-child" \
+    "unshare --user --map-current-user --pid --fork --mount-proc --kill-child"; do
+    if $way true 2>/dev/null; then
+        alone=($way)
+        break
+    fi
+done
+if [ ${#alone[@]} -eq 0 ]; then
+    exec 9>"${TMPDIR:-/tmp}/clavorin-e2e-orca.lock"
+    flock 9
+    other_orca() { pgrep -u "$(id -u)" -x orca >/dev/null; }
+    wait_until --now "pgrep -a -u $(id -u) -x orca" "no other Orca of this user (Orca won't start beside one)" eval '! other_orca'
+fi
 # Never with --replace: that ends every Orca of the user, a user's own included. Its log is written
 # a line at a time only to a terminal: it writes to one of script's, which passes it on to the file.
-background script --quiet --flush --command "orca --debug-file=/dev/tty" "$log" </dev/null >/dev/null
+background script --quiet --flush --command "sh -c 'echo \$\$ >$E2E_TMP/orca.pid; exec ${alone[*]} orca --debug-file=/dev/tty'" \
+    "$log" </dev/null >/dev/null
 wait_until --now "tail -n 3 '$log'" "Orca to start listening" grep -q "ORCA: Starting ATSPI registry" "$log"
-orca_pid=$(pgrep -u "$(id -u)" -x -n orca)
-# Ended, and gone, before the lock is let go: an Orca still shutting down would keep the next from
-# starting.
+orca_pid=$(cat "$E2E_TMP/orca.pid")
+# Ended, and gone, with the test: script starts it in a session of its own, which the test's end
+# doesn't reach.
 end_orca() {
     local clock_used clock_last
     kill -TERM "$orca_pid" 2>/dev/null || return 0
