@@ -61,8 +61,8 @@ trap 'end_orca; cleanup' EXIT
 mark() { wc -l <"$log"; }
 said_since() { tail -n "+$(($1 + 1))" "$log" | grep -q -F "SPEECH OUTPUT: '$2"; }
 wait_said() {
-    wait_until --now "tail -n +$(($1 + 1)) '$log' | grep 'SPEECH OUTPUT' | tail -n 5 | tr '\n' ' '" "Orca to say '$2'" \
-        said_since "$1" "$2"
+    wait_until --now "tail -n +$(($1 + 1)) '$log' | grep -E 'SPEECH OUTPUT|locusOfFocus|state-changed:focused' | tail -n 8 | tr '\n' ' '" \
+        "Orca to say '$2'" said_since "$1" "$2"
     echo "Orca said: $2"
 }
 # Before Begin, Orca never took a typing line for its place: Begin would then say nothing.
