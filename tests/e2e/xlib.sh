@@ -7,7 +7,7 @@
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # How long a condition may take before the test fails, in seconds of a quiet machine: generous,
 # since a met condition ends the wait at once and a sanitizer build can be slow. A busy machine gets
-# longer by the wall clock (see wait_clock).
+# longer by the wall clock (see wait_clock_over).
 E2E_DEADLINE=${CLAVORIN_E2E_DEADLINE:-60}
 # The cores this test may run on (nproc counts those of its affinity, as the load shares them).
 E2E_CORES=$(nproc)
