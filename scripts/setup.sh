@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Clavorin need, when missing.
 #   scripts/setup.sh          what building and running need
-#   scripts/setup.sh --test   that, and what the test suite needs (Xvfb, xdotool)
+#   scripts/setup.sh --test   that, and what the test suite needs (Xvfb, xdotool), Windows' too
+#   scripts/setup.sh --windows  what the Windows build and its tests need (scripts/windows.sh)
 set -euo pipefail
 
 packages=(
@@ -21,7 +22,17 @@ packages=(
 if grep -qx 'VERSION_ID="12"' /etc/os-release 2>/dev/null; then
     packages+=(libqt6opengl6-dev)
 fi
+windows=(
+    g++-mingw-w64-x86-64-posix mingw-w64-tools   # the cross compilers, and pkg-config for Windows
+    dpkg-dev                                     # apt-get source unpacks with dpkg-source
+    qt6-base-dev-tools qt6-translations-l10n     # the host's moc and rcc; Qt's Chinese for the package
+    wine64 nsis zip                              # running it, the installer, the portable folder
+)
+if [ "${1:-}" = "--windows" ]; then
+    packages+=("${windows[@]}")
+fi
 if [ "${1:-}" = "--test" ]; then
+    packages+=("${windows[@]}")
     packages+=(
         xvfb xdotool x11-utils xauth imagemagick   # a private X server, driven and photographed
         xserver-xephyr x11-xserver-utils           # a screen that changes size (xrandr)

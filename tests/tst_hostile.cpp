@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -64,9 +63,15 @@ void TestHostile::file_data()
     QTest::newRow("more spaces than the memory bound") << "spaces"
                                                        << "actionEnglish"
                                                        << "nothing";
+#ifdef Q_OS_WIN
+    QTest::newRow("held by another program") << "locked"
+                                             << "actionEnglish"
+                                             << "unreadable";
+#else
     QTest::newRow("no permission") << "noread"
                                    << "actionEnglish"
                                    << "unreadable";
+#endif
     QTest::newRow("a directory") << "dir"
                                  << "actionEnglish"
                                  << "unreadable";
@@ -85,13 +90,13 @@ void TestHostile::file()
     QFETCH(QString, outcome);
 
     WindowFixture f;
-    const QString path = f.dir.filePath(kind);
-    const std::string native = QFile::encodeName(path).toStdString();
+    QString path = f.dir.filePath(kind);
     QFile file(path);
     if (kind == u"dir") {
         QVERIFY(QDir(f.dir.path()).mkdir(kind));
     } else if (kind == u"fifo") {
-        QCOMPARE(::mkfifo(native.c_str(), 0600), 0);
+        path = makePipe(f.dir.path(), kind);
+        QVERIFY(!path.isEmpty());
     } else if (kind != u"gone") {
         QVERIFY(file.open(QIODevice::WriteOnly));
         if (kind == u"one") {
@@ -118,17 +123,26 @@ void TestHostile::file()
                 file.write(block);
         }
         file.close();
+#ifndef Q_OS_WIN
         if (kind == u"noread")
             QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+#endif
     }
 
     resetPeakResident();
     const long before = processStatusKiB("VmHWM:");
+    QVERIFY2(before > 0, "this system gives no peak resident size to measure with");
     f.services.nextFiles = {path};
     {
+#ifdef Q_OS_WIN
+        std::optional<LockedFile> locked;
+        if (kind == u"locked")
+            locked.emplace(path);
+#else
         std::optional<AsNobody> nobody;
         if (kind == u"noread")
             nobody.emplace();
+#endif
         QVERIFY(f.trigger(qPrintable(command)));
     }
     [[maybe_unused]] const long grewKiB = processStatusKiB("VmHWM:") - before;

@@ -7,9 +7,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 using PracticeText::Mode;
 using Status = TextFile::Result::Status;
 
@@ -515,7 +512,11 @@ void TestPracticeText::unreadable_data()
     QTest::newRow("directory") << "directory" << QStringLiteral("这是一个文件夹，不是文件");
     QTest::newRow("named pipe") << "fifo" << QStringLiteral("这不是普通文件，而是管道、设备或套接字");
     QTest::newRow("device") << "device" << QStringLiteral("这不是普通文件，而是管道、设备或套接字");
+#ifdef Q_OS_WIN
+    QTest::newRow("held by another program") << "locked" << QStringLiteral("另一个程序正在使用这个文件");
+#else
     QTest::newRow("no permission") << "noread" << QStringLiteral("没有读取它的权限");
+#endif
 }
 
 void TestPracticeText::unreadable()
@@ -526,18 +527,28 @@ void TestPracticeText::unreadable()
         QVERIFY(QDir(m_dir.path()).mkpath(kind));
     } else if (kind == u"fifo") {
         // With no writer, a blocking open would never return.
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        path = makePipe(m_dir.path(), kind);
+        QVERIFY(!path.isEmpty());
     } else if (kind == u"device") {
-        path = QStringLiteral("/dev/zero");
-    } else if (kind == u"noread") {
+        path = devicePath();
+    } else if (kind != u"missing") {
         path = write("abc", kind);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     }
+#ifdef Q_OS_WIN
+    std::optional<LockedFile> locked;
+    if (kind == u"locked")
+        locked.emplace(path);
+#else
+    if (kind == u"noread")
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     std::optional<AsNobody> nobody;
     if (kind == u"noread")
         nobody.emplace();
+#endif
     const TextFile::Result result = TextFile::load(path, Mode::English, 100);
+#ifndef Q_OS_WIN
     nobody.reset();
+#endif
     QCOMPARE(result.status, Status::Unreadable);
     QTEST(result.reason, "reason");
 }

@@ -223,7 +223,8 @@ void TestServices::detailsOpenWithTheirButton()
     // The chart, where its module is built (beside the test, as beside the program); the test
     // command builds it.
     if (qEnvironmentVariableIsSet("CLAVORIN_STRICT") ||
-        QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/libclavorin_chart.so")))
+        (!runChartModuleFile().isEmpty() &&
+         QFileInfo::exists(QCoreApplication::applicationDirPath() + u'/' + runChartModuleFile())))
         QVERIFY2(box.findChild<QWidget*>(QStringLiteral("runChart")), qPrintable(runChartModule()));
     // Past the key guard, Ctrl+C copies the result and the details.
     now += MessageBox::keyGuardMs;

@@ -84,7 +84,7 @@ void TestWindow::startUpLayout_data()
 
     QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << 139;
     QTest::newRow("1920x1080 below a panel") << QRect(0, 32, 1920, 1048) << 261;
-    QTest::newRow("room for one pair") << QRect(0, 0, 640, 60) << 86;
+    QTest::newRow("room for one pair") << QRect(0, 0, 640, 60) << (WindowFixture::platformFrame() == 2 ? 86 : 87);
 }
 
 void TestWindow::startUpLayout()
@@ -92,7 +92,7 @@ void TestWindow::startUpLayout()
     QFETCH(QRect, screen);
     WindowFixture f(screen);
     TypingWindow& window = *f.window;
-    const int frame = WindowFixture::offscreenFrame;
+    const int frame = WindowFixture::platformFrame();
     const int menuBar = window.menuWidget()->sizeHint().height();
     const int pairs = std::max(1, (screen.height() - 2 * frame - menuBar) * 15 / 540);
     const int width = screen.width() - 2 * frame;
@@ -152,7 +152,7 @@ void TestWindow::title()
     QCOMPARE(highlight->pos(), face->pos() - QPoint(3, 3));
     QCOMPARE(shadow->pos(), face->pos() + QPoint(3, 3));
     // Centred on the window; the lower edge on the middle of the client area.
-    const int clientHeight = 768 - 2 * WindowFixture::offscreenFrame - window.menuWidget()->sizeHint().height();
+    const int clientHeight = 768 - 2 * WindowFixture::platformFrame() - window.menuWidget()->sizeHint().height();
     QVERIFY(qAbs(face->x() - (1024 - highlight->width()) / 2) <= 1);
     QVERIFY(qAbs(face->y() - (clientHeight / 2 - highlight->height())) <= 1);
     QCOMPARE(highlight->palette().color(QPalette::WindowText), QColor(Qt::white));
@@ -424,6 +424,8 @@ void TestWindow::theFrameOffersNothingButACaption_data()
 
     // Movable until it stands where it asked to be: then asked again, not movable.
     QTest::newRow("X11") << WindowServices::Desktop::X11 << 2 << false << false << false;
+    // As on X11: a caption bar, no buttons, the program's place.
+    QTest::newRow("Windows") << WindowServices::Desktop::Windows << 2 << false << false << false;
     // The compositor maximises the window, which must let it.
     QTest::newRow("XWayland") << WindowServices::Desktop::XWayland << 1 << true << false << false;
     QTest::newRow("Wayland") << WindowServices::Desktop::Wayland << 0 << false << false << true;
@@ -463,9 +465,11 @@ void TestWindow::theFrameOffersNothingButACaption()
     }
     // The window asks to keep one size: the one it laid itself out for; where the compositor places
     // it, the one the compositor gave, once a text is in it (see whereTheCompositorPlacesTheWindow).
-    if (desktop == WindowServices::Desktop::X11) {
+    if (desktop == WindowServices::Desktop::X11 || desktop == WindowServices::Desktop::Windows) {
         QTRY_VERIFY(window.minimumSize() == window.maximumSize());
         QCOMPARE(window.maximumSize(), window.size());
+        if (!WindowFixture::platformMovesWindows())
+            QSKIP("this platform moves no window for a test (Qt's minimal platform, as under Wine)");
         // Moved by the window manager all the same (KWin's Meta+drag): back where it stood once
         // the moves stop.
         window.windowHandle()->setFramePosition(QPoint(300, 200));
@@ -552,6 +556,8 @@ void TestWindow::closeRequests()
 
 void TestWindow::whereTheCompositorPlacesTheWindow()
 {
+    if (!WindowFixture::platformMovesWindows())
+        QSKIP("this platform sizes no window for a test (Qt's minimal platform, as under Wine)");
     // As on Wayland: no frame of the compositor's, a caption of the window's own, and the grid laid
     // out for whatever size the window is given.
     FakeServices services;
@@ -619,6 +625,8 @@ void TestWindow::aRunSurvivesTheWindowGettingSmaller()
 {
     QFETCH(WindowServices::Desktop, desktop);
     QFETCH(QSize, smaller);
+    if (!WindowFixture::platformMovesWindows())
+        QSKIP("this platform sizes no window for a test (Qt's minimal platform, as under Wine)");
     WindowFixture f(QRect(0, 0, 1000, 740), WindowFixture::NotShown);
     f.services.kind = desktop;
     f.window = std::make_unique<TypingWindow>(f.services);

@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 
 // Off by default; QT_LOGGING_RULES="clavorin.startup.debug=true" says when start-up is over, for
 // scripts that wait for the program on platforms with nothing to look at (offscreen, minimal).
@@ -17,12 +18,9 @@ Q_LOGGING_CATEGORY(lcStartup, "clavorin.startup", QtWarningMsg)
 
 int main(int argc, char* argv[])
 {
-    // Without a display Qt aborts with a message about platform plugins; say what is missing.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fputs("clavorin: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                   "Start it from a desktop session, or under Xvfb: xvfb-run -a clavorin\n",
-                   stderr);
+    // Where Qt would abort with a message about platform plugins, say what is missing.
+    if (const QString missing = QtWindowServices::missingDisplay(); !missing.isEmpty()) {
+        std::fprintf(stderr, "clavorin: %s\n", qPrintable(missing));
         return 2;
     }
 
@@ -37,8 +35,8 @@ int main(int argc, char* argv[])
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    QtWindowServices services;
-    TypingWindow window(services);
+    const std::unique_ptr<QtWindowServices> services = QtWindowServices::create();
+    TypingWindow window(*services);
     // The window's icon, once its first frame is on the screen (decoding the images and loading
     // the image plugins would delay it): the frame's and the task bar's sizes, and the large ones
     // window switchers show (Alt+Tab), where the window manager takes them from the window.

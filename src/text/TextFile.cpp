@@ -1,33 +1,12 @@
 #include "text/TextFile.h"
 
-#include <QFile>
+#include "text/InputFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace TextFile {
 
 namespace {
-
-QString reasonFor(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("文件不存在");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有读取它的权限");
-    case EISDIR:
-        return QStringLiteral("这是一个文件夹，不是文件");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
 
 Result unreadable(const QString& reason)
 {
@@ -36,25 +15,6 @@ Result unreadable(const QString& reason)
     result.reason = reason;
     return result;
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 }  // namespace
 
@@ -124,32 +84,21 @@ Read read(QByteArrayView bytes, PracticeText::Mode mode, qsizetype limit, qsizet
 
 Result load(const QString& path, PracticeText::Mode mode, qsizetype limit, const Progress& progress)
 {
-    // Non-blocking, so that a named pipe or a device can't hang the window on open.
-    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
-        return unreadable(reasonFor(errno));
-    struct stat info = {};
-    if (::fstat(fd.get(), &info) != 0)
-        return unreadable(reasonFor(errno));
-    if (S_ISDIR(info.st_mode))
-        return unreadable(reasonFor(EISDIR));
-    if (!S_ISREG(info.st_mode))
-        return unreadable(QStringLiteral("这不是普通文件，而是管道、设备或套接字"));
+    InputFile file;
+    if (!file.open(path))
+        return unreadable(file.reason());
 
     Result result;
     QByteArray buffer(chunkSize, Qt::Uninitialized);
     TextReader reader(mode, limit);
     TextReader::Status status = TextReader::Status::More;
     while (status == TextReader::Status::More) {
-        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return unreadable(reasonFor(errno));
-        }
+        const qint64 n = file.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return unreadable(file.reason());
         result.bytesRead += n;
         status = n == 0 ? reader.finish() : reader.feed(QByteArrayView(buffer.constData(), n));
-        if (progress && !progress(result.bytesRead, info.st_size)) {
+        if (progress && !progress(result.bytesRead, file.size())) {
             result.status = Result::Status::Cancelled;
             return result;
         }

@@ -6,28 +6,27 @@
 #include <QPointer>
 #include <QProgressDialog>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
+// The window's services as Qt gives them on every desktop: message boxes, the file dialog, the
+// screen, the clock. What differs between operating systems (the beep, what places the window and
+// how its frame is held) is a subclass's: unix/UnixServices, windows/WindowsServices.
 class QtWindowServices : public WindowServices {
 public:
     QtWindowServices();
-    ~QtWindowServices() override;
+
+    // The services of the operating system the program was built for.
+    static std::unique_ptr<QtWindowServices> create();
+    // Before the application starts: why no window can be shown here, or nothing where one can.
+    static QString missingDisplay();
 
     void message(QWidget* parent, const QString& text, Icon icon, const QString& title = {}) override;
     void beep() override;
-    // Reaches the desktop's sound server in the background; until it is reached (and where there is
-    // none) a beep is the X bell.
-    void prepareBeep() override;
     void showResult(QWidget* parent, const QString& text, const RunRecord& record, qint64 endMs) override;
     qint64 clockMilliseconds() override;
     QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& initialDir) override;
     QRect screenArea() override;
-    Desktop desktop() override;
-    bool compositorDecorates() override;
-    void restrictFrame(QWidget* window, bool maximise, bool movable) override;
     bool progress(QWidget* parent, const QString& label, qint64 done, qint64 total) override;
     void finishProgress() override;
     void endProgram() override;
@@ -35,15 +34,11 @@ public:
     // Message texts keep CR LF and lone CR line breaks; Qt's labels break only at LF.
     static QString displayText(const QString& text);
 
-private:
-    void playBeep();
-    void connectSound();
+protected:
+    // One beep, now; beep() spaces them out.
+    virtual void playBeep() = 0;
 
+private:
     QPointer<QProgressDialog> m_progress;
-    struct Canberra;
-    std::unique_ptr<Canberra> m_canberra;
-    struct ca_context* m_sound = nullptr;
-    std::thread m_connecting;
-    std::atomic<bool> m_soundReady = false;  // m_sound may be used
     BeepQueue m_beeps;
 };

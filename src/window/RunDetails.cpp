@@ -12,13 +12,16 @@ using ChartFunction = QWidget* (*)(const RunReport::Series&, QWidget*);
 
 QString s_modulePath;
 
-// The chart module beside the program (a build) or where it is installed.
+// The chart module beside the program (a build, and on Windows) or where it is installed.
 ChartFunction chartFunction()
 {
     static ChartFunction function = [] {
-        const QStringList places{QCoreApplication::applicationDirPath() + QStringLiteral("/libclavorin_chart.so"),
-                                 QStringLiteral(CLAVORIN_MODULE_DIR "/libclavorin_chart.so")};
+        const QString name = runChartModuleFile();
+        const QStringList places{QCoreApplication::applicationDirPath() + u'/' + name,
+                                 QStringLiteral(CLAVORIN_MODULE_DIR) + u'/' + name};
         for (const QString& place : places) {
+            if (name.isEmpty())
+                break;
             if (!QFileInfo::exists(place))
                 continue;
             QLibrary library(place);
@@ -34,6 +37,15 @@ ChartFunction chartFunction()
 }
 
 }  // namespace
+
+QString runChartModuleFile()
+{
+#ifdef CLAVORIN_CHART_MODULE
+    return QStringLiteral(CLAVORIN_CHART_MODULE);
+#else
+    return {};
+#endif
+}
 
 QString runChartModule()
 {

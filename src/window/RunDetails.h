@@ -11,5 +11,7 @@ class QWidget;
 // was typed instead, the corrections, speed and accuracy over time.
 QWidget* makeRunDetails(const RunRecord& record, qint64 endMs, QWidget* parent);
 
+// The file name the build gave the chart module; empty where it was built without Qt Charts.
+QString runChartModuleFile();
 // Where the chart module was looked for, and whether it was found; empty before the first try.
 QString runChartModule();

@@ -21,7 +21,9 @@ WindowPlacement::WindowPlacement(QWidget* window, WindowServices& services)
     if (drawsOwnCaption())
         window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     else
-        window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        // A thin border that offers no sizing, on Windows (elsewhere the hint means nothing).
+        window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::MSWindowsFixedSizeDialogHint);
     // The screen the window is laid out for, known from the start: until the window exists, every
     // font measurement of its widgets would otherwise look for the screen under it anew.
     if (QScreen* primary = QGuiApplication::primaryScreen())

@@ -11,8 +11,8 @@ class QWidget;
 
 // Where the window stands and how large it is, as the desktop has it.
 //
-// On X11 the program places the window: it covers the screen's area in the window manager's frame,
-// which is known only once the window is shown. Where a compositor places windows (Wayland, and X11
+// On X11 and on Windows the program places the window: it covers the screen's area in the window
+// manager's frame, which is known only once the window is shown. Where a compositor places windows (Wayland, and X11
 // windows through XWayland) the window asks to be maximised and takes the size it is given; on
 // Wayland its caption is in the compositor's title bar where it draws one (sway, KWin); elsewhere
 // the window has no frame, Qt's own having buttons, and draws its caption itself. Either way, once
@@ -28,7 +28,10 @@ public:
     // Sets the window's frame flags; watches its moves and resizes and the screen.
     WindowPlacement(QWidget* window, WindowServices& services);
 
-    bool compositorPlaces() const { return m_desktop != WindowServices::Desktop::X11; }
+    bool compositorPlaces() const
+    {
+        return m_desktop == WindowServices::Desktop::XWayland || m_desktop == WindowServices::Desktop::Wayland;
+    }
     // On Wayland where the compositor draws no title bars: the window has no frame (Qt's own has
     // buttons) and draws its caption itself.
     bool drawsOwnCaption() const { return m_desktop == WindowServices::Desktop::Wayland && !m_compositorDecorates; }

@@ -49,20 +49,21 @@ public:
     // X11 windows through XWayland (without always saying how large their frames are): there the
     // window asks to be maximised and lays its grid out for the size it is given. On Wayland Qt's
     // own frame always has buttons, so the window has none where the compositor draws no title
-    // bars, and draws its caption itself.
+    // bars, and draws its caption itself. On Windows the program places the window, as on X11.
     enum class Desktop {
         X11,
         XWayland,
         Wayland,
+        Windows,
     };
     virtual Desktop desktop() = 0;
     // On Wayland: the compositor draws title bars itself where a window asks it to (sway, KWin).
     // There the window has its caption in the compositor's bar; elsewhere it draws its own.
     virtual bool compositorDecorates() = 0;
-    // Asks an X11 window manager to offer no way to resize, minimise or close the window from its
-    // frame, nor to maximise it unless `maximise`, nor to move it unless `movable`: a caption bar
-    // and a border only. (Some window managers hold the program to it too: a window that may not be
-    // moved stays where they first put it.)
+    // Asks the window manager (X11's, or Windows') to offer no way to resize, minimise or close the
+    // window from its frame, nor to maximise it unless `maximise`, nor to move it unless `movable`:
+    // a caption bar and a border only. (Some X11 window managers hold the program to it too: a
+    // window that may not be moved stays where they first put it.)
     virtual void restrictFrame(QWidget* window, bool maximise, bool movable) = 0;
     // Long work under way: called now and then with how far it has come. The first calls show
     // nothing; a window with a Cancel button appears only if the work goes on for a while.

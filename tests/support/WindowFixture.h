@@ -21,8 +21,12 @@ template <class Part> Part* partOf(const QWidget* window, const char* name)
 // The window as every widget test builds it: shown, active, with the desktop services faked.
 class WindowFixture {
 public:
-    // The offscreen platform draws a frame this wide around a window.
-    static constexpr int offscreenFrame = 2;
+    // The offscreen platform draws a frame this wide around a window; the minimal one (the Windows
+    // build's, under Wine) none.
+    static int platformFrame() { return QGuiApplication::platformName() == QLatin1String("offscreen") ? 2 : 0; }
+    // Whether the platform tells a window of the moves and resizes asked of its platform window,
+    // as a desktop does: offscreen does, minimal doesn't.
+    static bool platformMovesWindows() { return QGuiApplication::platformName() != QLatin1String("minimal"); }
     // Room for the menu bar: less than a line pair, so that it doesn't change how many fit.
     static constexpr int menuRoom = 30;
 
@@ -30,8 +34,8 @@ public:
     static QSize screenFor(int columns, int pairs)
     {
         using namespace Layout;
-        return {2 * offscreenFrame + toPixels(columns * twipsPerColumn),
-                2 * offscreenFrame + menuRoom + pairs * toPixels(pairHeight)};
+        return {2 * platformFrame() + toPixels(columns * twipsPerColumn),
+                2 * platformFrame() + menuRoom + pairs * toPixels(pairHeight)};
     }
 
     enum Showing { Shown, NotShown };

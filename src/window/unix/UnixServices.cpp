@@ -1,0 +1,184 @@
+#include "window/unix/UnixServices.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#ifdef CLAVORIN_HAVE_CANBERRA
+#include <canberra.h>
+#include <dlfcn.h>
+#endif
+#ifdef CLAVORIN_HAVE_WAYLAND
+#include <cstring>
+#include <wayland-client.h>
+#endif
+#ifdef CLAVORIN_HAVE_XCB
+#include <qguiapplication_platform.h>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
+
+std::unique_ptr<QtWindowServices> QtWindowServices::create()
+{
+    return std::make_unique<UnixServices>();
+}
+
+QString QtWindowServices::missingDisplay()
+{
+    // Without a display Qt aborts with a message about platform plugins; say what is missing.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return QStringLiteral("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                              "Start it from a desktop session, or under Xvfb: xvfb-run -a clavorin");
+    return {};
+}
+
+// libcanberra's functions, looked up when the sound server is first wanted.
+struct UnixServices::Canberra {
+#ifdef CLAVORIN_HAVE_CANBERRA
+    decltype(&ca_context_create) create = nullptr;
+    decltype(&ca_context_change_props) changeProps = nullptr;
+    decltype(&ca_context_open) open = nullptr;
+    decltype(&ca_context_play) play = nullptr;
+    decltype(&ca_context_destroy) destroy = nullptr;
+#endif
+};
+
+UnixServices::UnixServices() = default;
+
+UnixServices::~UnixServices()
+{
+    if (m_connecting.joinable())
+        m_connecting.join();
+#ifdef CLAVORIN_HAVE_CANBERRA
+    if (m_soundReady)
+        m_canberra->destroy(m_sound);
+#endif
+}
+
+void UnixServices::prepareBeep()
+{
+#ifdef CLAVORIN_HAVE_CANBERRA
+    if (m_canberra)
+        return;
+    m_canberra = std::make_unique<Canberra>();
+    m_connecting = std::thread(&UnixServices::connectSound, this);
+#endif
+}
+
+void UnixServices::connectSound()
+{
+#ifdef CLAVORIN_HAVE_CANBERRA
+    // Loaded here rather than linked: its dozen libraries and its connection to the sound server
+    // would otherwise weigh on the window's start, and on a window that never runs a test.
+    void* library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return;
+    Canberra& ca = *m_canberra;
+    ca.create = reinterpret_cast<decltype(ca.create)>(dlsym(library, "ca_context_create"));
+    ca.changeProps = reinterpret_cast<decltype(ca.changeProps)>(dlsym(library, "ca_context_change_props"));
+    ca.open = reinterpret_cast<decltype(ca.open)>(dlsym(library, "ca_context_open"));
+    ca.play = reinterpret_cast<decltype(ca.play)>(dlsym(library, "ca_context_play"));
+    ca.destroy = reinterpret_cast<decltype(ca.destroy)>(dlsym(library, "ca_context_destroy"));
+    if (!ca.create || !ca.changeProps || !ca.open || !ca.play || !ca.destroy || ca.create(&m_sound) != CA_SUCCESS) {
+        m_sound = nullptr;
+        return;
+    }
+    ca.changeProps(m_sound, CA_PROP_APPLICATION_NAME, "Clavorin", CA_PROP_APPLICATION_ID, "org.clavorin.clavorin",
+                   CA_PROP_APPLICATION_ICON_NAME, "org.clavorin.clavorin", nullptr);
+    if (ca.open(m_sound) != CA_SUCCESS) {
+        ca.destroy(m_sound);
+        m_sound = nullptr;
+        return;
+    }
+    m_soundReady = true;
+#endif
+}
+
+void UnixServices::playBeep()
+{
+#ifdef CLAVORIN_HAVE_CANBERRA
+    // The desktop's event sound for the bell, played asynchronously by the sound server.
+    // Until the sound server is reached (or where there is none), the X bell.
+    if (m_soundReady &&
+        m_canberra->play(m_sound, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "Wrong character",
+                         CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr) == CA_SUCCESS)
+        return;
+#endif
+    QApplication::beep();
+}
+
+UnixServices::Desktop UnixServices::desktop()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return Desktop::Wayland;
+    // An X server that is a Wayland compositor's names its outputs after itself; and an X11
+    // program in a Wayland session is one of its clients.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if ((screen && screen->name().startsWith(QLatin1String("XWAYLAND"))) ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return Desktop::XWayland;
+    return Desktop::X11;
+}
+
+bool UnixServices::compositorDecorates()
+{
+#ifdef CLAVORIN_HAVE_WAYLAND
+    if (desktop() != Desktop::Wayland)
+        return false;
+    // Qt asks the compositor for its title bars through the decoration protocol wherever the
+    // compositor offers it; whether it does is in the compositor's list of globals, read here over
+    // a connection of the program's own (Qt's is not public before 6.5).
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    bool offered = false;
+    wl_registry* registry = wl_display_get_registry(display);
+    static const wl_registry_listener listener = {
+        [](void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
+            if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, uint32_t) {},
+    };
+    wl_registry_add_listener(registry, &listener, &offered);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offered;
+#else
+    return false;
+#endif
+}
+
+void UnixServices::restrictFrame(QWidget* window, bool maximise, bool movable)
+{
+#ifdef CLAVORIN_HAVE_XCB
+    // Qt asks for move and resize whenever a window has a caption; the window manager is told here
+    // that it may do neither, nor minimise or close it, and that it draws only a caption bar and a
+    // border (_MOTIF_WM_HINTS, which X11 window managers read).
+    // Only on X11 itself: other platforms (offscreen, VNC) may answer for X11 without a connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    static constexpr char name[] = "_MOTIF_WM_HINTS";
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof name - 1, name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return;
+    enum : quint32 { Functions = 1, Decorations = 2, Move = 4, Maximise = 16, Border = 2, Title = 8 };
+    const quint32 functions = (maximise ? quint32(Maximise) : 0u) | (movable ? quint32(Move) : 0u);
+    const quint32 hints[5] = {Functions | Decorations, functions, Border | Title, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), reply->atom, reply->atom, 32,
+                        5, hints);
+    xcb_flush(connection);
+    std::free(reply);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(maximise);
+    Q_UNUSED(movable);
+#endif
+}
