@@ -26,7 +26,8 @@ windows=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools   # the cross compilers, and pkg-config for Windows
     dpkg-dev                                     # apt-get source unpacks with dpkg-source
     qt6-base-dev-tools qt6-translations-l10n     # the host's moc and rcc; Qt's Chinese for the package
-    wine64 nsis zip                              # running it, the installer, the portable folder
+    wine64 wine nsis zip                         # running it, the installer, the portable folder
+    locales                                      # a Chinese locale, for Wine's code page 936
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=("${windows[@]}")
@@ -85,4 +86,11 @@ if [ "${1:-}" = "--test" ]; then
     # libFuzzer comes with the runtime of the distribution's clang, whichever version that is.
     version=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n1)
     install_missing "libclang-rt-$version-dev"
+fi
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--windows" ]; then
+    # Wine takes the Windows code page from the locale: 936 from zh_CN.
+    if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+        echo "Generating the zh_CN.UTF-8 locale, for Wine's Chinese code page"
+        if [ "$(id -u)" -eq 0 ]; then localedef -i zh_CN -f UTF-8 zh_CN.UTF-8; else sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8; fi
+    fi
 fi

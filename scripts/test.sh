@@ -6,7 +6,10 @@
 #   sanitizer  the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (but for
 #              the end-to-end tests of what desktops do to the window), plus the long randomized
 #              run of the window; any report fails;
-#   fuzzing    a bounded libFuzzer run over the text pipeline (clang).
+#   fuzzing    a bounded libFuzzer run over the text pipeline (clang);
+#   windows    the Windows build (scripts/windows.sh: Qt and ICU cross-built from Debian's sources
+#              the first time, kept in ~/.cache/clavorin/windows), its tests under Wine, and its
+#              package and installer under Wine in a private X server.
 # Every stage runs whatever happened before it; the summary at the end gives each stage's verdict
 # and the exit status is non-zero if any failed.
 # CLAVORIN_QUICK=1 runs format and suite only. CLAVORIN_FUZZ_SECONDS sets the fuzzing time (60).
@@ -37,6 +40,11 @@ stage_sanitizer() {
         (cd "$build-asan" && ctest --output-on-failure --timeout 900 -j "$jobs" -C long -LE desktop)
 }
 
+stage_windows() {
+    CLAVORIN_WINDOWS_BUILD_DIR=$build-windows "$root/scripts/windows.sh" &&
+        (cd "$build-windows" && ctest --output-on-failure --timeout 900 -j "$jobs")
+}
+
 stage_fuzzing() {
     local corpus status=0 f found=
     CC=clang CXX=clang++ cmake -S "$root" -B "$build-fuzz" -G Ninja -DCLAVORIN_FUZZ=ON -DCLAVORIN_BUILD_TESTS=OFF \
@@ -62,7 +70,7 @@ stage_fuzzing() {
 }
 
 stages=(format suite)
-[ -n "${CLAVORIN_QUICK:-}" ] || stages+=(sanitizer fuzzing)
+[ -n "${CLAVORIN_QUICK:-}" ] || stages+=(sanitizer fuzzing windows)
 passed=0
 failed=0
 summary=()

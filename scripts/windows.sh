@@ -118,8 +118,8 @@ timed() {
 }
 
 icu_version=$(installed_source_version libicu-dev)
-qt_version=$(installed_source_version libqt6core6)
-charts_version=$(installed_source_version libqt6charts6 2>/dev/null || installed_source_version qt6-charts-dev)
+qt_version=$(installed_source_version qt6-base-dev)
+charts_version=$(installed_source_version qt6-charts-dev)
 
 # ICU: built for the host first (its tools make the data), then for Windows, with its data cut down
 # to what the program and Qt use of it (packaging/windows/icu-data.lst).
@@ -202,10 +202,23 @@ build_charts() {
     rm -rf "$work" "$work".*.log
 }
 
+# Prefixes of other versions or options are not used again.
+prune() {
+    local name=$1 keep=$2 old
+    for old in "$cache/$name"-*; do
+        [ -d "$old" ] && [ "$old" != "$keep" ] || continue
+        say "removing $old (other sources or options)"
+        rm -rf "$old"
+    done
+}
+
 mkdir -p "$cache"
 [ -d "$icu_prefix" ] || timed "ICU $icu_version" build_icu
 [ -d "$qt_prefix" ] || timed "Qt $qt_version" build_qt
 [ -d "$charts_prefix" ] || timed "Qt Charts $charts_version" build_charts
+prune icu "$icu_prefix"
+prune qt "$qt_prefix"
+prune qtcharts "$charts_prefix"
 say "ICU in $icu_prefix"
 say "Qt in $qt_prefix"
 say "Qt Charts in $charts_prefix"
@@ -226,3 +239,72 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCLAVORIN_WERROR=ON -DCLAVORIN_BUILD_TESTS=ON -DCLAVORIN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$jobs"
+
+# The folder a Windows user runs, as Windows programs are installed: the program, its chart module,
+# its sample texts, every DLL they import (read from their import tables, recursively; what is
+# found nowhere here is Windows' own), Qt's Windows platform and style plugins, and Qt's Chinese
+# translation. Stripped. Then the portable zip and the installer.
+version=$(sed -n 's/^project(Clavorin VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+package=$build/package
+folder=$package/Clavorin
+rm -rf "$package"
+mkdir -p "$folder"
+cmake --install "$build" --prefix "$package/stage" >/dev/null
+cp "$package/stage/bin/"* "$folder/"
+mkdir -p "$folder/platforms" "$folder/styles" "$folder/translations"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$folder/platforms/"
+cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
+printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$folder/qt.conf"
+cp "$root/LICENSE" "$folder/LICENSE.txt"
+runtime_dirs=("$icu_prefix/bin" "$qt_prefix/bin" "$charts_prefix/bin"
+    "$(dirname "$($triple-g++-posix -print-file-name=libstdc++-6.dll)")"
+    "$(dirname "$($triple-g++-posix -print-file-name=libwinpthread-1.dll)")")
+deploy_imports() {
+    local file=$1 name dir found
+    while read -r name; do
+        [ -e "$folder/$name" ] && continue
+        found=
+        for dir in "${runtime_dirs[@]}"; do
+            if [ -f "$dir/$name" ]; then
+                found=$dir/$name
+                break
+            fi
+        done
+        [ -n "$found" ] || continue
+        cp "$found" "$folder/$name"
+        deploy_imports "$folder/$name"
+    done < <($triple-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+}
+for file in "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll; do
+    deploy_imports "$file"
+done
+find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec $triple-strip --strip-unneeded {} +
+rm -rf "$package/stage"
+(cd "$package" && rm -f "Clavorin-$version-windows-x64.zip" && zip -q -r -9 "Clavorin-$version-windows-x64.zip" Clavorin)
+
+# The installer installs and uninstalls exactly the folder's files.
+(
+    cd "$folder"
+    find . -type d ! -name . | sed 's|^\./||' | sort | while read -r dir; do
+        printf 'CreateDirectory "$INSTDIR\\%s"\n' "${dir//\//\\}"
+    done
+    find . -type f | sed 's|^\./||' | sort | while read -r file; do
+        printf 'File "/oname=%s" "%s"\n' "${file//\//\\}" "$folder/$file"
+    done
+) >"$package/files.nsh"
+(
+    cd "$folder"
+    find . -type f | sed 's|^\./||' | sort | while read -r file; do
+        printf 'Delete "$INSTDIR\\%s"\n' "${file//\//\\}"
+    done
+    find . -depth -type d ! -name . | sed 's|^\./||' | while read -r dir; do
+        printf 'RMDir "$INSTDIR\\%s"\n' "${dir//\//\\}"
+    done
+) >"$package/unfiles.nsh"
+makensis -V2 -DVERSION="$version" -DFILES="$package/files.nsh" -DUNFILES="$package/unfiles.nsh" \
+    -DOUTFILE="$package/Clavorin-$version-setup-x64.exe" -DICON="$root/data/icons/clavorin.ico" \
+    -DLICENSE="$root/LICENSE" -DSIZE_KB="$(du -sk "$folder" | cut -f1)" "$root/packaging/windows/clavorin.nsi"
+say "$(du -sh "$folder" | cut -f1) in $(find "$folder" -type f | wc -l) files: $folder"
+say "portable: $package/Clavorin-$version-windows-x64.zip ($(du -h "$package/Clavorin-$version-windows-x64.zip" | cut -f1))"
+say "installer: $package/Clavorin-$version-setup-x64.exe ($(du -h "$package/Clavorin-$version-setup-x64.exe" | cut -f1))"

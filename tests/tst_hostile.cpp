@@ -167,7 +167,8 @@ void TestHostile::file()
         if (outcome == u"nothing" || outcome == u"any")
             QCOMPARE(messages[0].text, QStringLiteral("没有可用的文本！"));
         else
-            QVERIFY(messages[0].text.startsWith(QStringLiteral("无法读取文件“%1”：").arg(path)));
+            QVERIFY(
+                messages[0].text.startsWith(QStringLiteral("无法读取文件“%1”：").arg(QDir::toNativeSeparators(path))));
         QCOMPARE(f.grid().pairsInPlay(), 0);
     }
 

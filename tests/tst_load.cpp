@@ -59,7 +59,8 @@ void TestLoad::englishText()
     QCOMPARE(f.window->mode(), PracticeText::Mode::English);
     QCOMPARE(f.window->phase(), RunPhase::Ready);
     QCOMPARE(f.grid().pairsInPlay(), 2);
-    QCOMPARE(f.window->windowTitle(), QStringLiteral("Clavorin － ") + f.dir.filePath("en.txt"));
+    QCOMPARE(f.window->windowTitle(),
+             QStringLiteral("Clavorin － ") + QDir::toNativeSeparators(f.dir.filePath("en.txt")));
     QCOMPARE(f.reference(0)->text(), QString(width, QLatin1Char('a')));
     QCOMPARE(f.reference(1)->text(), QString(width / 2, QLatin1Char('b')));
     for (int i = 0; i < f.grid().capacity(); ++i) {
@@ -196,7 +197,8 @@ void TestLoad::failedLoadChangesNothing()
         QVERIFY(f.services.messages.isEmpty());
     } else {
         QCOMPARE(f.services.messages.size(), 1);
-        QCOMPARE(f.services.messages[0].text, message.contains(u"%1") ? message.arg(path) : message);
+        QCOMPARE(f.services.messages[0].text,
+                 message.contains(u"%1") ? message.arg(QDir::toNativeSeparators(path)) : message);
         QCOMPARE(f.services.messages[0].icon, WindowServices::Exclamation);
         QCOMPARE(f.services.messages[0].title, QStringLiteral("Clavorin"));
     }

@@ -203,6 +203,7 @@ int leastDifference(const QRawFont& face)
 QStringList asciiFamilies()
 {
     return {QStringLiteral("Inconsolata"),
+            QStringLiteral("Consolas"),  // Windows'
             QStringLiteral("Noto Sans Mono CJK SC"),
             QStringLiteral("Hack"),
             QStringLiteral("Noto Sans Mono"),
@@ -247,6 +248,19 @@ QRawFont asciiFace(const QFont& lineFont)
     return {};
 }
 
+QString installAdvice(QLocale::Language language)
+{
+    const bool chinese = language == QLocale::Chinese;
+#ifdef Q_OS_WIN
+    // Every Chinese Windows has it.
+    return chinese ? QStringLiteral("安装“宋体”（SimSun）字体即可对齐。")
+                   : QStringLiteral("Install SimSun to line them up.");
+#else
+    return chinese ? QStringLiteral("安装 AR PL UMing 字体（fonts-arphic-uming）即可对齐。")
+                   : QStringLiteral("Install AR PL UMing (fonts-arphic-uming) to line them up.");
+#endif
+}
+
 QString latinFamily(const QString& lineFamily)
 {
     const QStringList faces = asciiFamilies();
@@ -289,8 +303,8 @@ Choice choose(qreal columnWidth, int lineHeight)
         if (consider(make(fixed, size)))
             return {best->font, true};
     }
-    qWarning("No installed font lines up Latin and Chinese columns exactly; using %s. Install fonts-arphic-uming.",
-             qPrintable(best->font.family()));
+    qWarning("No installed font lines up Latin and Chinese columns exactly; using %s. %s",
+             qPrintable(best->font.family()), qPrintable(installAdvice(QLocale::English)));
     return {best->font, false};
 }
 

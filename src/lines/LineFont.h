@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QLocale>
 #include <QRawFont>
 #include <QStringList>
 
@@ -51,6 +52,9 @@ QStringList asciiFamilies();
 // tells them apart. Invalid where the line font tells them apart itself, or no face does. Each
 // character still stands in its cell: only the glyph comes from this face.
 QRawFont asciiFace(const QFont& lineFont);
+// What to install where no installed font aligns the columns, in Chinese or English: the Song face
+// of the system the program runs on.
+QString installAdvice(QLocale::Language language = QLocale::Chinese);
 // The family of Latin text set beside the lines (the window's title): the line font's where it is
 // one of asciiFamilies(), else the first of them installed, else the line font's. Chosen by name,
 // with no glyph drawn, so that the window's first frame need not wait for asciiFace.

@@ -65,13 +65,12 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     if (!font.aligned) {
         // Said once, where the first text will cover it.
         // In English too: where no installed font has Chinese, the Chinese would be empty boxes.
-        m_fontNotice = new QLabel(QStringLiteral("没有找到能让中英文各列对齐的字体，现用“%1”，个别字符可能错位。"
-                                                 "安装 AR PL UMing 字体（fonts-arphic-uming）即可对齐。\n"
-                                                 "No installed font lines up Latin and Chinese columns; using %1, "
-                                                 "some characters may stand out of line. Install AR PL UMing "
-                                                 "(fonts-arphic-uming) to line them up.")
-                                      .arg(m_lineFont.family()),
-                                  m_client);
+        m_fontNotice = new QLabel(
+            QStringLiteral("没有找到能让中英文各列对齐的字体，现用“%1”，个别字符可能错位。%2\n"
+                           "No installed font lines up Latin and Chinese columns; using %1, "
+                           "some characters may stand out of line. %3")
+                .arg(m_lineFont.family(), LineFont::installAdvice(), LineFont::installAdvice(QLocale::English)),
+            m_client);
         m_fontNotice->setObjectName(QStringLiteral("fontNotice"));
         m_fontNotice->setAlignment(Qt::AlignCenter);
     }
@@ -393,13 +392,15 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     const QString path = m_services.chooseOpenFile(this, title, m_dialogFilter, m_dialogFolder);
     if (path.isEmpty())
         return;
+    // As the user knows the path: C:\… on Windows.
+    const QString shownPath = QDir::toNativeSeparators(path);
 
     // Everything is read and checked before anything on screen changes, so that a file that
     // fails leaves the text loaded before as it was. The text is dealt for the window's room now,
     // which the desktop or the screen may have changed since the last.
     const Layout::Grid grid = plannedGrid();
     const int width = std::max(1, PracticeText::charactersPerLine(grid.columns, mode));
-    const QString label = QStringLiteral("正在读取 %1 ……").arg(path);
+    const QString label = QStringLiteral("正在读取 %1 ……").arg(shownPath);
     const TextFile::Result loaded =
         TextFile::load(path, mode, qsizetype(grid.pairs) * width,
                        [&](qint64 done, qint64 total) { return m_services.progress(this, label, done, total); });
@@ -409,7 +410,7 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     case TextFile::Result::Status::Cancelled:
         return;
     case TextFile::Result::Status::Unreadable:
-        m_services.message(this, QStringLiteral("无法读取文件“%1”：%2。").arg(path, loaded.reason),
+        m_services.message(this, QStringLiteral("无法读取文件“%1”：%2。").arg(shownPath, loaded.reason),
                            WindowServices::Exclamation);
         return;
     case TextFile::Result::Status::NoUsableText:
@@ -422,7 +423,7 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     m_mode = mode;
     if (m_fontNotice)
         m_fontNotice->hide();
-    setWindowTitle(applicationTitle() + QStringLiteral(" － ") + path);
+    setWindowTitle(applicationTitle() + QStringLiteral(" － ") + shownPath);
     // Emptied first: laying out must not move lines that are about to be dealt anew. Laid out for
     // the grid the text was read and dealt for: the room may have changed while it was read (a
     // window manager sizing the window while the progress box let events through), and a grid of
