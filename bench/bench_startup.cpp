@@ -59,6 +59,16 @@ double residentMiB(pid_t pid)
     return -1;
 }
 
+// Whether a mapped window is a program's window rather than a helper of its toolkit's (Wine maps
+// none, but a window of a pixel or so is no window a user sees).
+bool seen(xcb_connection_t* x, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+    const bool large = geometry && geometry->width >= 100 && geometry->height >= 100;
+    std::free(geometry);
+    return large;
+}
+
 // Starts the program and waits for its first top-level window to be mapped.
 Run startOnce(xcb_connection_t* x, const char* program)
 {
@@ -74,8 +84,9 @@ Run startOnce(xcb_connection_t* x, const char* program)
     double shown = -1;
     double processor = -1;
     while (xcb_generic_event_t* e = xcb_wait_for_event(x)) {
-        const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                            !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect;
+        const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(e);
+        const bool mapped =
+            (e->response_type & 0x7f) == XCB_MAP_NOTIFY && !map->override_redirect && seen(x, map->window);
         std::free(e);
         if (mapped) {
             shown = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

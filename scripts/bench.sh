@@ -76,3 +76,7 @@ corpus=$(mktemp -d)
 /usr/bin/python3 "$root/scripts/encoding-corpus.py" "$corpus" 2>/dev/null
 "$build/bin/bench_encodings" "$corpus"
 rm -rf "$corpus"
+echo
+echo "## The Windows build under Wine: start-up and memory beside the floor built the same way, 1024x768 (bench/windows.sh)"
+CLAVORIN_WINDOWS_BUILD_DIR=$build-windows "$root/scripts/windows.sh" >/dev/null 2>&1
+"$root/bench/windows.sh" "$build/bin/bench_startup" "$build-windows" 15 2>/dev/null

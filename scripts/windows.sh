@@ -237,7 +237,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCLAVORIN_WINDOWS_PREFIXES="$prefixes" -DICU_ROOT="$icu_prefix" \
     -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$charts_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCLAVORIN_WERROR=ON -DCLAVORIN_BUILD_TESTS=ON -DCLAVORIN_BUILD_BENCH=OFF >/dev/null
+    -DCLAVORIN_WERROR=ON -DCLAVORIN_BUILD_TESTS=ON -DCLAVORIN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
 # The folder a Windows user runs, as Windows programs are installed: the program, its chart module,
