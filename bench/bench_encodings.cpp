@@ -36,6 +36,15 @@ Encoding fromUchardetName(const char* name)
         {"WINDOWS-1252", Encoding::Windows1252},
         {"ISO-8859-1", Encoding::Windows1252},
         {"ISO-8859-15", Encoding::Windows1252},
+        {"WINDOWS-1250", Encoding::Windows1250},
+        {"ISO-8859-2", Encoding::Iso8859_2},
+        {"WINDOWS-1251", Encoding::Windows1251},
+        {"ISO-8859-5", Encoding::Iso8859_5},
+        {"KOI8-R", Encoding::Koi8R},
+        {"WINDOWS-1253", Encoding::Windows1253},
+        {"ISO-8859-7", Encoding::Iso8859_7},
+        {"WINDOWS-1254", Encoding::Windows1254},
+        {"ISO-8859-9", Encoding::Iso8859_9},
     };
     for (const Name& n : names) {
         if (qstricmp(n.uchardet, name) == 0)

@@ -4,9 +4,11 @@
     scripts/encoding-corpus.py OUT [--small]
 
 Text comes from what is installed: Chinese fortunes (fortunes-zh), Chinese and Japanese manual pages
-(manpages-zh, manpages-ja), German and Spanish fortunes (fortunes-de, fortunes-es), French manual
-pages (manpages-fr) and the translations every package ships (/usr/share/locale: Korean, Chinese,
-Japanese, British English with its curly quotes, German, French, Spanish). Each folder of OUT is one
+(manpages-zh, manpages-ja), German and Spanish fortunes (fortunes-de, fortunes-es), French, Polish,
+Czech, Hungarian, Turkish and Russian manual pages (manpages-fr, -pl, -cs, -hu, -tr, -ru), Polish,
+Czech and Russian fortunes (fortunes-pl, -cs, -ru) and the translations every package ships
+(/usr/share/locale: Korean, Chinese, Japanese, British English with its curly quotes, German,
+French, Spanish, Polish, Czech, Hungarian, Turkish, Russian). Each folder of OUT is one
 encoding as the file was written (its name says which and from what text); each file N.txt has its
 text beside it as N.utf8. Files run from 10 bytes to 1 MiB, cut between characters. --small writes a
 few hundred files (for the test suite); without it, several thousand.
@@ -100,6 +102,20 @@ def gather(limit_bytes):
     def from_fortunes(*names):
         return "\n".join(fortunes(games / name) for name in names)
 
+    def from_fortune_folder(lang):
+        # The UTF-8 copies (.u8) where a folder has them, else its plain files.
+        folder = games / lang
+        if not folder.is_dir():
+            return ""
+        files = sorted(folder.glob("*.u8")) or sorted(p for p in folder.iterdir() if p.is_file()
+                                                     and not p.name.endswith(".dat") and not p.is_symlink())
+        parts = []
+        for path in files:
+            parts.append(fortunes(path))
+            if sum(map(len, parts)) > limit_bytes:
+                break
+        return "\n".join(parts)
+
     sources = {
         "zh-hans": from_fortunes("chinese", "tang300", "song100") + "\n" + from_man("zh_CN") + "\n" + from_mo("zh_CN"),
         "zh-hant": from_man("zh_TW") + "\n" + from_mo("zh_TW"),
@@ -107,6 +123,11 @@ def gather(limit_bytes):
         "ko": from_mo("ko"),
         "western": "\n".join([from_mo("de"), from_mo("fr"), from_mo("es"), from_man("fr")]),
         "en-typographic": "\n".join(s for s in from_mo("en_GB").split("\n") if any(ord(c) > 0x7F for c in s)),
+        "pl": "\n".join([from_man("pl"), from_fortune_folder("pl"), from_mo("pl")]),
+        "cs": "\n".join([from_man("cs"), from_fortune_folder("cs"), from_mo("cs")]),
+        "hu": "\n".join([from_man("hu"), from_mo("hu")]),
+        "tr": "\n".join([from_man("tr"), from_mo("tr")]),
+        "ru": "\n".join([from_man("ru"), from_fortune_folder("ru"), from_mo("ru")]),
     }
     for lang in ("de", "es"):
         folder = games / lang
@@ -130,6 +151,16 @@ KINDS = {
     "windows-1252": ("western", "cp1252"),
     "windows-1252-english": ("en-typographic", "cp1252"),
     "iso-8859-1": ("western", "latin-1"),
+    "windows-1250-polish": ("pl", "cp1250"),
+    "iso-8859-2-polish": ("pl", "iso8859_2"),
+    "windows-1250-czech": ("cs", "cp1250"),
+    "iso-8859-2-hungarian": ("hu", "iso8859_2"),
+    "windows-1254-turkish": ("tr", "cp1254"),
+    "iso-8859-9-turkish": ("tr", "iso8859_9"),
+    "windows-1251-russian": ("ru", "cp1251"),
+    "koi8-r-russian": ("ru", "koi8_r"),
+    "iso-8859-5-russian": ("ru", "iso8859_5"),
+    "gb18030-english-four-byte": (None, "gb18030"),
     "utf-16le-chinese": ("zh-hans", "utf-16-le"),
     "utf-16be-japanese": ("ja", "utf-16-be"),
     "utf-16le-western": ("western", "utf-16-le"),
@@ -163,6 +194,18 @@ def english_one_word(size, rng):
     return encoded, encoded.decode("gbk")
 
 
+def english_four_byte(size, rng):
+    """English with a few of GB18030's four-byte characters, which GBK lacks."""
+    words = "the quick brown fox jumps over a lazy dog while we type it again and again".split()
+    rare = ["\u3400", "\u34b6", "\u4dae", "\U00020000", "\U00020bb7", "\U0002a6a5", "\u9fa6"]
+    count = max(2, size // 5)
+    text = [rng.choice(words) for _ in range(count)]
+    for _ in range(max(1, count // 20)):
+        text.insert(rng.randrange(len(text)), rng.choice(rare))
+    encoded = " ".join(text).encode("gb18030")
+    return encoded, encoded.decode("gb18030")
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -183,7 +226,10 @@ def main():
             if small and size > 100000:
                 continue
             for _ in range(copies):
-                made = english_one_word(size, rng) if source is None else piece(sources[source], codec, size, rng)
+                if source is None:
+                    made = (english_four_byte if folder.endswith("four-byte") else english_one_word)(size, rng)
+                else:
+                    made = piece(sources[source], codec, size, rng)
                 if made is None or not made[0]:
                     continue
                 encoded, truth = made

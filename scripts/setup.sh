@@ -52,6 +52,7 @@ if [ "${1:-}" = "--test" ]; then
         libuchardet-dev                            # the other encoding detector, beside ICU's, in bench/
         qt6-base-private-dev                       # bench_typing: keys through Qt's window system queue, as a platform delivers them
         fortunes-zh manpages-zh manpages-ja fortunes-de fortunes-es manpages-fr   # real text for the encoding corpus
+        manpages-pl manpages-cs manpages-hu manpages-tr manpages-ru fortunes-pl fortunes-cs fortunes-ru
     )
 fi
 

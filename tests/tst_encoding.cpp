@@ -45,6 +45,8 @@ private Q_SLOTS:
     void wideEncoding();
     void utf8Judgement_data();
     void utf8Judgement();
+    void chineseWideEncoding_data();
+    void chineseWideEncoding();
     void detectorAgainstGbk_data();
     void detectorAgainstGbk();
     void asciiFolding_data();
@@ -154,6 +156,31 @@ void TestEncoding::utf8Judgement()
     QTEST(isMostlyUtf8(stretch), "utf8");
 }
 
+void TestEncoding::chineseWideEncoding_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<Encoding>("encoding");
+
+    const QString chinese = QStringLiteral("这是一段没有换行的中文，也没有英文字母。读出来应该是汉字。");
+    QTest::newRow("UTF-16BE") << in("UTF-16BE", chinese) << Encoding::Utf16BE;
+    QTest::newRow("UTF-16LE") << in("UTF-16LE", chinese) << Encoding::Utf16LE;
+    QTest::newRow("GBK") << in("GBK", chinese) << Encoding::Unknown;
+    QTest::newRow("GB18030") << in("GB18030", chinese) << Encoding::Unknown;
+    // Its kana and kanji read as ideographs from U+8140 up, with no Chinese comma or stop.
+    QTest::newRow("Shift-JIS") << in("Shift_JIS", QStringLiteral("日本語のテキストです。ひらがなとカタカナと漢字。"))
+                               << Encoding::Unknown;
+    QTest::newRow("Big5") << in("Big5", QStringLiteral("繁體中文測試：這是一段用來測試的文字。")) << Encoding::Unknown;
+    // Pairs of ASCII letters read as ideographs ("ab" is U+6162).
+    QTest::newRow("English") << QByteArray("the quick brown fox jumps over the lazy dog, twice.") << Encoding::Unknown;
+    QTest::newRow("too short to tell") << in("UTF-16BE", QStringLiteral("中文，好。")) << Encoding::Unknown;
+}
+
+void TestEncoding::chineseWideEncoding()
+{
+    QFETCH(QByteArray, head);
+    QTEST(::chineseWideEncoding(head, true), "encoding");
+}
+
 void TestEncoding::detectorAgainstGbk_data()
 {
     QTest::addColumn<QByteArray>("stretch");
@@ -163,13 +190,35 @@ void TestEncoding::detectorAgainstGbk_data()
     const QByteArray latin = in("windows-1252", QStringLiteral("“Hello,” she said. It’s a café — naïve."));
     const QByteArray gbk = in("GBK", QStringLiteral("春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。"));
     const QByteArray big5 = in("Big5", QStringLiteral("繁體中文測試：這是一段用來測試編碼偵測的文字。"));
+    const QByteArray polish =
+        in("windows-1250", QStringLiteral("Wczoraj pojechałem do Krakowa, dziś jestem w Gdańsku."));
+    const QByteArray russian = in("windows-1251", QStringLiteral("Вчера я ездил в Москву, а сегодня я снова дома."));
     const int w1252 = int(Encoding::Windows1252);
+    const int w1250 = int(Encoding::Windows1250);
+    const int i88592 = int(Encoding::Iso8859_2);
+    const int w1251 = int(Encoding::Windows1251);
+    const int koi8 = int(Encoding::Koi8R);
     const int b5 = int(Encoding::Big5);
     const int gb = int(Encoding::Gb18030);
     QTest::newRow("no verdict: GBK") << latin << QList<int>{} << Encoding::Gb18030;
     QTest::newRow("Windows-1252, confident, GBK's reading worse")
         << latin << QList<int>{w1252, 60} << Encoding::Windows1252;
-    QTest::newRow("Windows-1252, not confident enough") << latin << QList<int>{w1252, 39} << Encoding::Gb18030;
+    QTest::newRow("Windows-1252, not confident enough") << latin << QList<int>{w1252, 9} << Encoding::Gb18030;
+    QTest::newRow("Windows-1250, a Polish text") << polish << QList<int>{w1250, 50, w1252, 40} << Encoding::Windows1250;
+    // The detector first, of readings alike (no byte of it differs between the two).
+    QTest::newRow("ISO-8859-2 and Windows-1250 alike: the detector's first")
+        << in("ISO-8859-2", QStringLiteral("Příliš žluťoučký kůň úpěl.")) << QList<int>{i88592, 30, w1250, 30}
+        << Encoding::Iso8859_2;
+    QTest::newRow("Windows-1251, a Russian text") << russian << QList<int>{w1251, 30} << Encoding::Windows1251;
+    QTest::newRow("KOI8-R, a short GBK text: too few bytes for Cyrillic")
+        << in("GBK", QStringLiteral("台扫得干干净")) << QList<int>{koi8, 81, gb, 10} << Encoding::Gb18030;
+    QTest::newRow("Windows-1252, GB18030 with four-byte characters")
+        << hex("48656c6c6f20 95328236 20776f726c6420 8139ee39 20616761696e21") << QList<int>{w1252, 90}
+        << Encoding::Gb18030;
+    QTest::newRow("Windows-1252, a lone byte that makes a GBK character, unsure")
+        << in("GBK", QStringLiteral("與 --host")) << QList<int>{w1252, 37} << Encoding::Gb18030;
+    QTest::newRow("Windows-1252, a lone byte that makes a GBK character, sure")
+        << in("GBK", QStringLiteral("與 --host")) << QList<int>{w1252, 40} << Encoding::Windows1252;
     QTest::newRow("Windows-1252 for GBK text: its reading worse") << gbk << QList<int>{w1252, 98} << Encoding::Gb18030;
     QTest::newRow("Big5, confident") << big5 << QList<int>{b5, 70, gb, 10} << Encoding::Big5;
     QTest::newRow("Big5, not confident enough") << big5 << QList<int>{b5, 59, gb, 10} << Encoding::Gb18030;
@@ -204,10 +253,18 @@ void TestEncoding::asciiFolding_data()
     QTest::newRow("e with diaeresis") << QChar(0x00EB) << QStringLiteral("e");
     QTest::newRow("sharp s") << QChar(0x00DF) << QStringLiteral("ss");
     QTest::newRow("AE") << QChar(0x00C6) << QStringLiteral("AE");
-    QTest::newRow("fullwidth comma stays") << QChar(0xFF0C) << QStringLiteral("，");
+    QTest::newRow("fullwidth letter") << QChar(0xFF21) << QStringLiteral("A");
+    QTest::newRow("fullwidth digit") << QChar(0xFF19) << QStringLiteral("9");
+    QTest::newRow("fullwidth comma (English keeps it beside a word)") << QChar(0xFF0C) << QStringLiteral(",");
+    QTest::newRow("one half") << QChar(0x00BD) << QStringLiteral(" 1/2");
+    QTest::newRow("copyright sign") << QChar(0x00A9) << QStringLiteral("(C)");
+    QTest::newRow("trade mark sign, by its compatibility form") << QChar(0x2122) << QStringLiteral("TM");
+    QTest::newRow("ligature fi") << QChar(0xFB01) << QStringLiteral("fi");
+    QTest::newRow("degree Celsius: nothing, its degree sign is not ASCII") << QChar(0x2103) << QString();
+    QTest::newRow("Cyrillic: nothing") << QChar(0x0416) << QString();
     QTest::newRow("ideographic full stop stays") << QChar(0x3002) << QStringLiteral("。");
     QTest::newRow("an ideograph stays") << QChar(u'中') << QStringLiteral("中");
-    QTest::newRow("Cyrillic stays") << QChar(0x0416) << QString(QChar(0x0416));
+    QTest::newRow("Hangul stays") << QChar(0xAC00) << QString(QChar(0xAC00));
 }
 
 void TestEncoding::asciiFolding()

@@ -147,6 +147,8 @@ void TestPracticeText::load_data()
     QTest::newRow("en: a cut of spaces only is an empty line")
         << QByteArray("ab     cd") << en << 2 << 9 << L({u"ab", u"", u"", u"c", u"d"});
     QTest::newRow("en: tab is a single-byte character") << QByteArray("a\tb") << en << 20 << 5 << L({u"a\tb"});
+    QTest::newRow("en: a tab at a cut stays, only spaces are trimmed")
+        << QByteArray("abc\tdef\t gh") << en << 4 << 5 << L({u"abc\t", u"def\t", u"gh"});
     QTest::newRow("en: NUL dropped") << QByteArray("a\0b", 3) << en << 20 << 5 << L({u"ab"});
     QTest::newRow("en: Chinese dropped") << QByteArray("a中b") << en << 20 << 5 << L({u"ab"});
     QTest::newRow("en: euro sign of a GBK file kept") << hex("61 80 62") << en << 20 << 5 << L({u"a€b"});
@@ -154,7 +156,10 @@ void TestPracticeText::load_data()
     QTest::newRow("en: no stray digits from GB18030 four-byte sequences")
         << hex("61 8139ee39 62 9439fc36 63") << en << 20 << 5 << L({u"abc"});
     QTest::newRow("en: what GBK can't write, in UTF-8; a no-break space is a space")
-        << QByteArray("a\u00a0b\u200bc\ufeffd\u2028e\u2029f") << en << 20 << 5 << L({u"a bcdef"});
+        << QByteArray("a\u00a0b\u200bc\ufeffd") << en << 20 << 5 << L({u"a bcd"});
+    QTest::newRow("en: line and paragraph separators and NEL end a line")
+        << QByteArray("first line\u2028second line\u2029third\u0085end") << en << 60 << 5
+        << L({u"first line second line third end"});
     QTest::newRow("en: typographic punctuation and accents folded to what a typist types")
         << QByteArray("“Don’t stop”—she said… It’s 5\u202Fkm – naïve café.") << en << 60 << 5
         << L({u"\"Don't stop\"-she said... It's 5 km - naive cafe."});
@@ -164,7 +169,20 @@ void TestPracticeText::load_data()
         << hex("a1b0 4869 a1b1 a1a1 a1ae 61") << en << 20 << 5 << L({u"\"Hi\" 'a"});
     QTest::newRow("en: Chinese punctuation is not folded")
         << QByteArray("中文，中文。「引」") << en << 20 << 5 << QStringList();
-    QTest::newRow("en: fullwidth letters are not folded") << QByteArray("ＡＢＣ") << en << 20 << 5 << QStringList();
+    QTest::newRow("en: fullwidth letters, digits and the punctuation beside them folded")
+        << QByteArray("Order ＡＢＣ has １２３ items． Model Ｘ９００ costs ５０ dollars！（ＯＫ）") << en << 80 << 5
+        << L({u"Order ABC has 123 items. Model X900 costs 50 dollars!(OK)"});
+    QTest::newRow("en: fullwidth punctuation among Chinese dropped")
+        << QByteArray("中文！ＡＢ，中文。（中）") << en << 20 << 5 << L({u"AB,"});
+    QTest::newRow("en: fullwidth signs and brackets before a number or word folded")
+        << QByteArray("价格：＄５０，（ａ）＋１") << en << 20 << 5 << L({u"$50,(a)+1"});
+    QTest::newRow("en: Chinese with fullwidth punctuation: nothing")
+        << QByteArray("你好！“中文”：（一）、二。") << en << 20 << 5 << L({u"\"\""});
+    QTest::newRow("en: symbols as ICU writes them in ASCII")
+        << QByteArray("½ now, ½ on delivery © ® ™ → ﬁne № 5") << en << 80 << 5
+        << L({u"1/2 now,  1/2 on delivery (C) (R) TM -> fine No 5"});
+    QTest::newRow("en: symbols ICU leaves outside ASCII dropped, the euro sign kept")
+        << QByteArray("5℃ 3µm £2 €4 ①") << en << 40 << 5 << L({u"5 3m 2 €4 1"});
     QTest::newRow("en: form feed and vertical tab end a line")
         << QByteArray("page one\fpage two\vend") << en << 40 << 5 << L({u"page one page two end"});
     QTest::newRow("en: a page break of an RFC")
@@ -177,7 +195,7 @@ void TestPracticeText::load_data()
         << QByteArray("ab\n\bcd") << en << 40 << 5 << L({u"ab cd"});
     QTest::newRow("en: other control characters dropped") << QByteArray("a\x07"
                                                                         "b\x1b[1mc\x7f\x01"
-                                                                        "d\u0085e")
+                                                                        "d\u009be")
                                                           << en << 40 << 5 << L({u"ab[1mcde"});
     QTest::newRow("en: tab kept") << QByteArray("a\tb") << en << 40 << 5 << L({u"a\tb"});
     QTest::newRow("en: longer than the grid") << QByteArray("abcdefghij") << en << 3 << 2 << L({u"abc", u"def"});
@@ -211,8 +229,10 @@ void TestPracticeText::load_data()
         << hex("efbbbf e4b8ad efbbbf e69687") << zh << 20 << 5 << L({u"中文"});
     QTest::newRow("zh: no-break and zero-width spaces from a web page")
         << QByteArray("中\u00a0文\u200b字") << zh << 20 << 5 << L({u"中文字"});
-    QTest::newRow("zh: line and paragraph separators")
-        << QByteArray("中\u2028文\u2029字") << zh << 20 << 5 << L({u"中文字"});
+    QTest::newRow("zh: line and paragraph separators, and NEL, run the lines together")
+        << QByteArray("中\u2028文\u2029字\u0085句") << zh << 20 << 5 << L({u"中文字句"});
+    QTest::newRow("zh: fullwidth letters and digits kept")
+        << QByteArray("第３章ＡＢ") << zh << 20 << 5 << L({u"第３章ＡＢ"});
     QTest::newRow("zh: Hangul and signs GBK lacks dropped, its symbols kept")
         << QByteArray("中한☺文★") << zh << 20 << 5 << L({u"中文★"});
     QTest::newRow("zh: control characters dropped, a form feed runs the lines together")
@@ -259,6 +279,17 @@ void TestPracticeText::encodingJudgedFromTheText_data()
     const QString korean = QStringLiteral("한국어 문장입니다. 이 글은 인코딩 판별을 시험하기 위한 것으로, 한글과 "
                                           "띄어쓰기가 들어 있습니다. 잘 읽히기를 바랍니다.");
     const QString latin = QStringLiteral("“Hello,” she said. It’s a café — naïve, isn’t it? Fiancée… Größe.\r\n");
+    const QString polish =
+        QStringLiteral("Wczoraj pojechałem do Krakowa, a dzisiaj jestem w Gdańsku. Jutro wrócę do "
+                       "domu i będę odpoczywał, bo jeża ośm razy widziałem w ogrodzie i jest śliczny.");
+    const QString czech = QStringLiteral("Včera jsem jel do Prahy a dnes jsem doma. Zítra pojedu znovu do práce, budu "
+                                         "číst knihy a večer uvařím polévku. Žluťoučký kůň se pase na louce.");
+    const QString russian = QStringLiteral("Вчера я ездил в Москву, а сегодня я дома. Завтра снова поеду на работу и "
+                                           "буду читать книги, которые купил на прошлой неделе в большом магазине.");
+    const QString turkish = QStringLiteral("Dün İstanbul'a gittim ve bugün evdeyim. Yarın tekrar işe gideceğim, "
+                                           "akşam kitap okuyacağım ve çay içeceğim. Şehirde hava çok güzeldi.");
+    const QString chineseOnly = QStringLiteral("这是一段没有标记的中文文本，它既没有换行，也没有任何英文字母或数字。"
+                                               "读的人应该能够看到正确的汉字，而不是乱码和奇怪的符号。");
     const auto in = [](const char* codec, const QString& text) {
         QStringEncoder encoder(codec);
         return QByteArray(encoder.encode(text));
@@ -316,12 +347,27 @@ void TestPracticeText::encodingJudgedFromTheText_data()
         << QStringLiteral("We met in 北京 last spring.");
     QTest::newRow("GBK, one character among English")
         << in("GBK", QStringLiteral("定 Cont")) << E::Gb18030 << none << QStringLiteral("定 Cont");
+    QTest::newRow("GB18030, English with four-byte characters GBK lacks")
+        << hex("48656c6c6f20 95328236 20776f726c6420 8139ee39 20616761696e210a5365636f6e64206c696e6520686572652e")
+        << E::Gb18030 << none
+        << QStringLiteral("Hello ") + QString::fromUcs4(U"\U00020000") +
+               QStringLiteral(" world 㐀 again!\nSecond line here.");
+    QTest::newRow("GBK, a lone byte that makes a character with the letter after it")
+        << in("GBK", QStringLiteral("與 --host")) << E::Gb18030 << none << QStringLiteral("與 --host");
+    QTest::newRow("GBK, a short text no single-byte code page takes")
+        << in("GBK", QStringLiteral("台扫得干干净")) << E::Gb18030 << none << QStringLiteral("台扫得干干净");
 
     QTest::newRow("Big5") << in("Big5", traditional) << E::Big5 << none << traditional;
     QTest::newRow("Shift-JIS") << in("Shift_JIS", japanese) << E::ShiftJis << none << japanese;
     QTest::newRow("EUC-JP") << in("EUC-JP", japanese) << E::EucJp << none << japanese;
     QTest::newRow("EUC-KR") << in("EUC-KR", korean) << E::EucKr << none << korean;
     QTest::newRow("Windows-1252") << in("windows-1252", latin) << E::Windows1252 << none << latin;
+    QTest::newRow("Windows-1250, Polish") << in("windows-1250", polish) << E::Windows1250 << none << polish;
+    QTest::newRow("ISO-8859-2, Czech") << in("ISO-8859-2", czech) << E::Iso8859_2 << none << czech;
+    QTest::newRow("Windows-1251, Russian") << in("windows-1251", russian) << E::Windows1251 << none << russian;
+    QTest::newRow("KOI8-R, Russian") << in("KOI8-R", russian) << E::Koi8R << none << russian;
+    // Without a byte of the range only Windows' code page uses, ICU names the ISO one; they read alike.
+    QTest::newRow("Windows-1254, Turkish") << in("windows-1254", turkish) << E::Iso8859_9 << none << turkish;
     QTest::newRow("Windows-1252, one accented letter in a long English text")
         << english + "Fianc\xE9"
                      "e smiled."
@@ -333,6 +379,11 @@ void TestPracticeText::encodingJudgedFromTheText_data()
         << in("UTF-16BE", japanese + u'\n') << E::Utf16BE << none << japanese + u'\n';
     QTest::newRow("UTF-16LE without a mark, English") << in("UTF-16LE", latin) << E::Utf16LE << none << latin;
     QTest::newRow("UTF-32LE without a mark") << in("UTF-32LE", poem) << E::Utf32LE << none << poem;
+    // No ASCII, no line break: no NUL byte to tell it by.
+    QTest::newRow("UTF-16BE without a mark, Chinese only")
+        << in("UTF-16BE", chineseOnly) << E::Utf16BE << none << chineseOnly;
+    QTest::newRow("UTF-16LE without a mark, Chinese only")
+        << in("UTF-16LE", chineseOnly) << E::Utf16LE << none << chineseOnly;
     QTest::newRow("UTF-32BE without a mark") << in("UTF-32BE", korean) << E::Utf32BE << none << korean;
     QTest::newRow("UTF-32BE with its mark")
         << hex("0000feff") + in("UTF-32BE", QStringLiteral("中文")) << E::Utf32BE << none << QStringLiteral("中文");

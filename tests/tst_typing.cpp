@@ -19,6 +19,7 @@ private Q_SLOTS:
     void phases();
     void tickShowsTheFiguresInTheCaption();
     void stopShowsTheResult();
+    void aWordTakenBackIsACorrectionForEachCharacter();
     void stopBeforeTheFirstTickReadsTheClock();
     void finishingTheLastLineEndsTheRun_data();
     void finishingTheLastLineEndsTheRun();
@@ -232,6 +233,18 @@ void TestTyping::stopShowsTheResult()
     QCOMPARE(f.grid().checker().record().size(), 5);
     QVERIFY(f.trigger("actionBegin"));
     QVERIFY(f.grid().checker().record().isEmpty());
+}
+
+void TestTyping::aWordTakenBackIsACorrectionForEachCharacter()
+{
+    // The run's details count 回改 character by character, however many one key takes back.
+    WindowFixture f;
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
+    QVERIFY(f.trigger("actionBegin"));
+    const QString problem = runSteps(f, Steps{"type:abx", "key:Ctrl+Backspace", "type:ab"});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(f.typed().first(), QStringLiteral("ab"));
+    QCOMPARE(RunReport::corrections(f.grid().checker().record()), (RunReport::Corrections{3, 1}));
 }
 
 void TestTyping::stopBeforeTheFirstTickReadsTheClock()

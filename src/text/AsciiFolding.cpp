@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <memory>
+#include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 
 namespace {
@@ -11,29 +12,38 @@ bool isCjkBlock(char16_t u)
     return (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF);
 }
 
-// Latin letters, spaces and the punctuation of Western typography, from Qt's own Unicode data; not
-// the CJK blocks' punctuation and forms (but their space).
+bool isCjkScript(QChar c)
+{
+    switch (c.script()) {
+    case QChar::Script_Han:
+    case QChar::Script_Hangul:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Yi:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every character outside ASCII that ICU might write in ASCII, from Qt's own Unicode data: all but
+// the CJK scripts and blocks (their space and the fullwidth ASCII forms excepted), controls,
+// private use and surrogates.
 std::bitset<0x10000> foldedCharacters()
 {
     std::bitset<0x10000> set;
     for (char32_t u = 0x80; u < 0x10000; ++u) {
         const QChar c{char16_t(u)};
-        if (c.category() == QChar::Separator_Space)
+        const QChar::Category category = c.category();
+        if (category == QChar::Separator_Space || AsciiFolding::isFullwidthAscii(c)) {
             set.set(u);
-        if (c.isSurrogate() || isCjkBlock(char16_t(u)))
             continue;
-        switch (c.category()) {
-        case QChar::Separator_Space:
-        case QChar::Punctuation_Dash:
-        case QChar::Punctuation_InitialQuote:
-        case QChar::Punctuation_FinalQuote:
-        case QChar::Punctuation_Other:
-            set.set(u);
-            break;
-        default:
-            if (c.script() == QChar::Script_Latin)
-                set.set(u);
         }
+        if (c.isSurrogate() || isCjkBlock(char16_t(u)) || isCjkScript(c) || category == QChar::Other_Control ||
+            category == QChar::Other_PrivateUse || category == QChar::Other_NotAssigned)
+            continue;
+        set.set(u);
     }
     return set;
 }
@@ -48,6 +58,16 @@ icu::Transliterator* latinAscii()
         return U_SUCCESS(status) ? std::move(t) : nullptr;
     }();
     return transliterator.get();
+}
+
+bool isAscii(const icu::UnicodeString& text)
+{
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const UChar u = text.charAt(i);
+        if (u < 0x20 || u >= 0x7F)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -68,11 +88,21 @@ QString AsciiFolding::fold(QChar c)
     const auto found = m_folded.constFind(c.unicode());
     if (found != m_folded.cend())
         return *found;
-    QString result(c);
+    QString result;
     if (icu::Transliterator* transliterator = latinAscii()) {
         icu::UnicodeString text(UChar(c.unicode()));
         transliterator->transliterate(text);
-        result = QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+        if (!isAscii(text)) {
+            // ™ as TM, ﬁ as fi: what the character is composed of, folded in turn.
+            UErrorCode status = U_ZERO_ERROR;
+            const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+            if (U_SUCCESS(status)) {
+                text = nfkc->normalize(icu::UnicodeString(UChar(c.unicode())), status);
+                transliterator->transliterate(text);
+            }
+        }
+        if (isAscii(text))
+            result = QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
     }
     m_folded.insert(c.unicode(), result);
     return result;

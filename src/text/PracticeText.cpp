@@ -74,6 +74,7 @@ enum Action : quint8 {
     Drop,
     Keep,
     Fold,          // English: folded to what a typist types, then looked up again
+    FoldBeside,    // English: folded beside a letter or digit (fullwidth punctuation), else dropped
     CommaInstead,  // Chinese: the ideographic space
 };
 using ActionTable = std::array<Action, 0x10000>;
@@ -87,7 +88,7 @@ ActionTable makeActionTable(Mode mode)
         if (widths[u] == static_cast<int>(mode) && !isControl(char16_t(u)))
             actions[u] = mode == Mode::Chinese && u == 0x3000 ? CommaInstead : Keep;
         else if (mode == Mode::English && u >= 0x80 && AsciiFolding::folds(c))
-            actions[u] = Fold;
+            actions[u] = AsciiFolding::isFullwidthAscii(c) && !c.isLetterOrNumber() ? FoldBeside : Fold;
     }
     return actions;
 }
@@ -110,6 +111,22 @@ QChar keep(const ActionTable& actions, QChar c)
     default:
         return {};
     }
+}
+
+// A letter or digit, in ASCII or in its fullwidth form: what fullwidth punctuation stands beside
+// in English written on Chinese systems ("Ｘ９００！"), and not in Chinese ("好！").
+bool isLetterOrDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    const char16_t ascii = AsciiFolding::isFullwidthAscii(c) ? char16_t(u - 0xFEE0) : u;
+    return ascii < 0x80 && QChar(ascii).isLetterOrNumber();
+}
+
+// Fullwidth punctuation that belongs to the word after it: an opening bracket or quote, and the
+// signs written before a number or a name; the rest belongs to the word before it.
+bool opensWhatFollows(QChar c)
+{
+    return QStringView(u"（［｛＜＂＇＄＃＠＋－").contains(c);
 }
 
 }  // namespace
@@ -165,6 +182,7 @@ void Collector::addCharacters(QStringView characters)
     // Most characters of a text in the other mode's script are dropped: only the table is asked.
     const ActionTable& actions = actionTable(m_mode);
     char16_t held = m_held.unicode();
+    char16_t before = m_beforeHeld.unicode();
     for (const QChar c : characters) {
         if (c == QLatin1Char('\b')) {
             held = 0;
@@ -173,17 +191,22 @@ void Collector::addCharacters(QStringView characters)
         if (actions[held] != Drop) {
             if (m_full)
                 return;
-            keep(QChar(held));
+            keep(QChar(held), QChar(before), c);
         }
+        if (held != 0)
+            before = held;
         held = c.unicode();
     }
     m_held = QChar(held);
+    m_beforeHeld = QChar(before);
 }
 
-void Collector::keep(QChar c)
+void Collector::keep(QChar c, QChar before, QChar next)
 {
     const ActionTable& actions = actionTable(m_mode);
-    if (actions[c.unicode()] != Fold) {
+    if (actions[c.unicode()] == FoldBeside && !isLetterOrDigit(opensWhatFollows(c) ? next : before))
+        return;
+    if (actions[c.unicode()] != Fold && actions[c.unicode()] != FoldBeside) {
         const QChar kept = ::PracticeText::keep(actions, c);
         if (!kept.isNull())
             append(kept);
@@ -199,8 +222,9 @@ void Collector::keep(QChar c)
 void Collector::endLine()
 {
     if (!m_held.isNull() && !m_full)
-        keep(m_held);
+        keep(m_held, m_beforeHeld, {});
     m_held = QChar();
+    m_beforeHeld = QChar();
     // In English one space stands for each line break of the file; Chinese runs lines together.
     if (m_mode == Mode::English && !m_full)
         append(space);
@@ -209,8 +233,9 @@ void Collector::endLine()
 QString Collector::finish()
 {
     if (!m_held.isNull() && !m_full)
-        keep(m_held);
+        keep(m_held, m_beforeHeld, {});
     m_held = QChar();
+    m_beforeHeld = QChar();
     if (!m_full) {
         qsizetype end = m_text.size();
         while (end > 0 && m_text.at(end - 1) == space)

@@ -57,14 +57,16 @@ public:
     QString finish();
 
 private:
-    void keep(QChar c);
+    // before, next: the characters around it on the line, where there are.
+    void keep(QChar c, QChar before, QChar next);
     void append(QChar c);
 
     Mode m_mode;
     qsizetype m_limit;
     QString m_text;
     bool m_full = false;
-    QChar m_held;  // the line's last character, kept back until no backspace can take it back
+    QChar m_held;        // the line's last character, kept back until no backspace can take it back
+    QChar m_beforeHeld;  // the one before it
     std::unique_ptr<AsciiFolding> m_folding;
 };
 

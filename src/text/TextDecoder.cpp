@@ -60,9 +60,11 @@ void TextDecoder::decide(bool atEnd)
         } else {
             if (m_waiting.size() < wideHeadLength && !atEnd)
                 return;
-            const Encoding wide =
-                wideEncoding(QByteArrayView(m_waiting).first(std::min(m_waiting.size(), wideHeadLength)),
-                             atEnd && m_waiting.size() <= wideHeadLength);
+            const QByteArrayView head = QByteArrayView(m_waiting).first(std::min(m_waiting.size(), wideHeadLength));
+            const bool whole = atEnd && m_waiting.size() <= wideHeadLength;
+            Encoding wide = wideEncoding(head, whole);
+            if (wide == Encoding::Unknown)
+                wide = chineseWideEncoding(head, whole);
             if (wide != Encoding::Unknown)
                 start(wide);
             else

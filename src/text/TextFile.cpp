@@ -26,16 +26,17 @@ TextReader::TextReader(PracticeText::Mode mode, qsizetype limit, TextDecoder::En
 
 TextReader::~TextReader() = default;
 
-// A file line ends at CR, LF or CR LF, and at a form feed or vertical tab (a page break, as
-// between the pages of an RFC); a last line without a break is still a line, but a break at the
-// very end starts none.
+// A file line ends at CR, LF or CR LF, at a form feed or vertical tab (a page break, as between
+// the pages of an RFC), and at Unicode's own line ends: the next-line character (NEL) and the line
+// and paragraph separators. A last line without a break is still a line, but a break at the very
+// end starts none.
 void TextReader::split(QStringView text)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         // LF, VT, FF and CR are the four characters from 0x0A to 0x0D.
-        if (c > u'\r' || c < u'\n')
+        if ((c > u'\r' || c < u'\n') && c != 0x85 && c != 0x2028 && c != 0x2029)
             continue;
         const bool secondHalfOfCrLf = c == u'\n' && m_afterCr && i == start;
         if (i > start)
