@@ -1,8 +1,8 @@
-// Opening the result box's details after a run of 10,000 characters: the box built with its
-// details, shown, the details button pressed and everything painted; the first time (the chart
+// Opening the result box's details after a run of 10,000 characters: the box built as the program
+// builds it, shown, the details button pressed and everything painted; the first time (the chart
 // module loaded) and after it. Offscreen; prints figures, asserts nothing but that it was painted.
 
-#include "window/MessageBox.h"
+#include "window/ResultBox.h"
 #include "window/RunDetails.h"
 
 #include <QApplication>
@@ -32,18 +32,19 @@ int main(int argc, char* argv[])
     for (int round = 0; round < 11; ++round) {
         QElapsedTimer timer;
         timer.start();
-        MessageBox box(MessageBox::Icon::Information, QStringLiteral("考试结束"), QStringLiteral("结果"));
-        box.setDetails(makeRunDetails(record, endMs, &box), RunReport::text(record, endMs));
-        box.show();
-        box.detailsButton()->click();
+        // The box as the program makes it at Stop.
+        const std::unique_ptr<MessageBox> box = makeResultBox(QStringLiteral("结果"), record, endMs);
+        box->show();
+        box->detailsButton()->click();
         // Painted: the grab renders everything the screen would show.
-        const QImage shown = box.grab().toImage();
+        const QImage shown = box->grab().toImage();
         times.append(timer.nsecsElapsed() / 1e6);
-        if (shown.isNull() || !box.findChild<QWidget*>(QStringLiteral("runDetails"))->isVisible()) {
+        const QWidget* details = box->findChild<QWidget*>(QStringLiteral("runDetails"));
+        if (shown.isNull() || !details || !details->isVisible()) {
             std::fprintf(stderr, "bench_details: the details were not shown\n");
             return 1;
         }
-        box.close();
+        box->close();
     }
     const double first = times.takeFirst();
     std::sort(times.begin(), times.end());

@@ -99,7 +99,9 @@ void TestRunReport::anHourOfTyping()
     const QString text = RunReport::text(record, 3600 * 1000);
     QVERIFY(text.contains(QStringLiteral("“a” 打成 “b”：240 次")));
     QVERIFY(text.contains(QStringLiteral("回改：退回 240 个字，其中 240 个原本是错的。")));
-    QVERIFY(text.contains(QStringLiteral("60:00  速度")));
+    // The end, at 60:00 as the step before it, said as the end: no two rows for one moment.
+    QVERIFY(text.contains(QStringLiteral("结束 60:00.0  输入")));
+    QVERIFY(!text.contains(QStringLiteral("  60:00  输入")));
 }
 
 void TestRunReport::anEmptyRun()
@@ -111,7 +113,8 @@ void TestRunReport::anEmptyRun()
     QCOMPARE(run.points.size(), 3);
     QCOMPARE(run.points[0], (RunReport::Point{5, 0, 0}));
     QVERIFY(RunReport::series(none, 0).points.isEmpty());
-    QVERIFY(RunReport::text(none, 0).contains(QStringLiteral("速度与正确率（每 5 秒，速度按前 10 秒计）：\n  （无）")));
+    QVERIFY(RunReport::text(none, 0).contains(
+        QStringLiteral("输入速度与打对率，含后来改正的字（每 5 秒，输入速度按前 10 秒计）：\n  （无）")));
     // A run of 3 s: one point, at its end.
     QCOMPARE(RunReport::series(none, 3000).points.size(), 1);
 }

@@ -1,8 +1,12 @@
 #include "window/BeepQueue.h"
+#include "window/CaptionColours.h"
 #include "window/MessageBox.h"
 #include "window/QtWindowServices.h"
+#include "window/ResultBox.h"
 #include "window/RunDetails.h"
+#include "window/chart/RunChart.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,6 +33,8 @@ private Q_SLOTS:
     void keysOnTheirWayDoNotCloseTheBox();
     void keysOnTheirWayAreKnownByTheirTime();
     void detailsOpenWithTheirButton();
+    void chartLinesStandOut_data();
+    void chartLinesStandOut();
 };
 
 void TestServices::beepsComeOneAfterAnother()
@@ -124,7 +130,7 @@ void TestServices::aOneLineMessageKeepsToOneLine()
 namespace {
 
 // The result box on the screen, its clock in the test's hands.
-struct ResultBox {
+struct ShownBox {
     qint64 now = 1000;
     MessageBox box{MessageBox::Icon::Information, QStringLiteral("考试结束"), resultText};
     QWidget* button = nullptr;
@@ -145,7 +151,7 @@ struct ResultBox {
 
 void TestServices::keysOnTheirWayDoNotCloseTheBox()
 {
-    ResultBox shown;
+    ShownBox shown;
     QVERIFY(shown.show());
     MessageBox& box = shown.box;
     QWidget* button = shown.button;
@@ -178,7 +184,7 @@ void TestServices::keysOnTheirWayAreKnownByTheirTime()
     // The key that ended the run.
     press(&line, Qt::Key_X, 50000);
 
-    ResultBox shown;
+    ShownBox shown;
     QVERIFY(shown.show());
     // Handled two seconds late, pressed 200 ms after the last key.
     shown.now += 2000;
@@ -199,33 +205,69 @@ void TestServices::detailsOpenWithTheirButton()
         if (wrong)
             record.append({k * 333 + 100, 0, k, u'a', u's', RunEvent::Kind::TakenBack, false});
     }
-    MessageBox box(MessageBox::Icon::Information, QStringLiteral("考试结束"), resultText);
-    box.setDetails(makeRunDetails(record, 12000, &box), RunReport::text(record, 12000));
+    const bool chartLoadedBefore = !runChartModule().isEmpty();
+    // As the program makes it at Stop, on a small screen.
+    const std::unique_ptr<MessageBox> made = makeResultBox(resultText, record, 12400);
+    MessageBox& box = *made;
+    const QRect room(0, 0, 800, 480);
+    box.setAvailableGeometry(room);
     qint64 now = 1000;
     box.setClock([&now] { return now; });
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    // The box as it was: its text, OK with the focus; the details closed.
+    // The box as it was: its text, OK with the focus; the details not made yet, nor the chart
+    // loaded for them.
     QCOMPARE(box.textLabel()->text().remove(QLatin1Char('\n')), resultText);
     QCOMPARE(QApplication::focusWidget(), box.okButton());
-    auto* details = box.findChild<QWidget*>(QStringLiteral("runDetails"));
-    QVERIFY(details);
-    QVERIFY(!details->isVisible());
+    QVERIFY(box.detailsButton());
+    QVERIFY(!box.details());
+    QCOMPARE(runChartModule().isEmpty(), !chartLoadedBefore);
+    // What a screen reader hears: an alert that says the result; a button that opens something.
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box);
+    QCOMPARE(alert->role(), QAccessible::AlertMessage);
+    QCOMPARE(alert->text(QAccessible::Description), resultText);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(box.detailsButton());
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("详细信息…"));
+    QVERIFY(button->state().expandable && button->state().collapsed && !button->state().expanded);
+
     const QSize closed = box.size();
     box.detailsButton()->click();
+    auto* details = box.findChild<QWidget*>(QStringLiteral("runDetails"));
+    QVERIFY(details);
     QVERIFY(details->isVisible());
     QVERIFY(box.height() > closed.height());
-    // What a screen reader reads and Ctrl+C copies: the missed character and the correction.
+    QVERIFY(button->state().expanded && !button->state().collapsed);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("隐藏详细信息"));
+    // Whole on the small screen, its frame too (the offscreen platform's), OK in reach.
+    QVERIFY2(room.contains(box.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(box.frameGeometry().x())
+                                                                .arg(box.frameGeometry().y())
+                                                                .arg(box.frameGeometry().width())
+                                                                .arg(box.frameGeometry().height())));
+    QVERIFY(room.contains(QRect(box.okButton()->mapToGlobal(QPoint(0, 0)), box.okButton()->size())));
+    // What a screen reader reads and Ctrl+C copies: the missed character and the correction, the
+    // figures of the end beside the result line, no two rows for one moment.
     auto* report = box.findChild<QPlainTextEdit*>(QStringLiteral("runReport"));
     QVERIFY(report);
-    QVERIFY(report->toPlainText().contains(QStringLiteral("“a” 打成 “s”：1 次")));
-    QVERIFY(report->toPlainText().contains(QStringLiteral("回改：退回 1 个字，其中 1 个原本是错的。")));
+    const QString text = report->toPlainText();
+    QVERIFY(text.contains(QStringLiteral("“a” 打成 “s”：1 次")));
+    QVERIFY(text.contains(QStringLiteral("回改：退回 1 个字，其中 1 个原本是错的。")));
+    QVERIFY(text.contains(QStringLiteral("结束 0:12.4  输入")));
+    QVERIFY(text.contains(QStringLiteral("结果（按考试的算法，同上）：") + resultText));
+    QStringList times;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("字/分")) && line.startsWith(QStringLiteral("  ")))
+            times << line.trimmed().section(QStringLiteral("  "), 0, 0);
+    }
+    QCOMPARE(times, (QStringList{QStringLiteral("0:05"), QStringLiteral("0:10"), QStringLiteral("结束 0:12.4")}));
     // The chart, where its module is built (beside the test, as beside the program); the test
-    // command builds it.
+    // command builds it. Loaded now.
     if (qEnvironmentVariableIsSet("CLAVORIN_STRICT") ||
         (!runChartModuleFile().isEmpty() &&
          QFileInfo::exists(QCoreApplication::applicationDirPath() + u'/' + runChartModuleFile())))
         QVERIFY2(box.findChild<QWidget*>(QStringLiteral("runChart")), qPrintable(runChartModule()));
+    QVERIFY(!runChartModule().isEmpty());
     // Past the key guard, Ctrl+C copies the result and the details.
     now += MessageBox::keyGuardMs;
     QTest::keySequence(&box, QKeySequence::Copy);
@@ -234,6 +276,29 @@ void TestServices::detailsOpenWithTheirButton()
     QVERIFY(copied.contains(QStringLiteral("回改：退回 1 个字")));
     box.detailsButton()->click();
     QVERIFY(!details->isVisible());
+    QVERIFY(button->state().collapsed);
+    // Enter closes the box, on the details button too, whatever the theme has Enter do to a button.
+    box.detailsButton()->setFocus();
+    QTest::keyClick(box.detailsButton(), Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void TestServices::chartLinesStandOut_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestServices::chartLinesStandOut()
+{
+    // Lines a reader must see: 3 to 1 against the chart's background.
+    QFETCH(bool, dark);
+    const RunChart::Colours colours = RunChart::colours(dark);
+    for (const QColor& line : {colours.speed, colours.accuracy, colours.mistakes})
+        QVERIFY2(contrastRatio(line, colours.background) >= 3.0,
+                 qPrintable(QString::number(contrastRatio(line, colours.background))));
 }
 
 QTEST_MAIN(TestServices)

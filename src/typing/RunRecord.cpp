@@ -23,10 +23,12 @@ QString shown(char16_t c)
     }
 }
 
-QString clock(double seconds)
+// 1:05, or with tenths, 1:05.3.
+QString clock(double seconds, bool tenths = false)
 {
     const qint64 whole = qint64(seconds);
-    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    const QString shown = QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return tenths ? shown + QStringLiteral(".%1").arg(qint64(seconds * 10) % 10) : shown;
 }
 
 }  // namespace
@@ -103,19 +105,24 @@ Series series(const RunRecord& record, qint64 endMs, double stepSeconds, double 
     return result;
 }
 
-QString text(const RunRecord& record, qint64 endMs)
+QString text(const RunRecord& record, const Series& run, qint64 endMs, const QString& result)
 {
     QStringList lines;
-    const Series run = series(record, endMs);
-    lines << QStringLiteral("速度与正确率（每 5 秒，速度按前 10 秒计）：");
+    // Its own names for what it counts: the result line's speed and accuracy follow the test's
+    // rules (the characters standing at the end, the whole seconds of the clock).
+    lines << QStringLiteral("输入速度与打对率，含后来改正的字（每 5 秒，输入速度按前 10 秒计）：");
     if (run.points.isEmpty())
         lines << QStringLiteral("  （无）");
     for (const Point& point : run.points) {
-        lines << QStringLiteral("  %1  速度 %2 字/分  正确率 %3%")
-                     .arg(clock(point.seconds))
+        // The last point is the run's end, which may fall in the same second as the one before.
+        const bool end = qint64(point.seconds * 1000) == endMs && &point == &run.points.last();
+        lines << QStringLiteral("  %1  输入 %2 字/分  打对 %3%")
+                     .arg(end ? QStringLiteral("结束 %1").arg(clock(point.seconds, true)) : clock(point.seconds))
                      .arg(qRound(point.perMinute))
                      .arg(QString::number(point.accuracy, 'f', 1));
     }
+    if (!result.isEmpty())
+        lines << QStringLiteral("结果（按考试的算法，同上）：%1").arg(result);
     // Mistakes by the second they were made in: 0:03 ×2.
     QStringList at;
     for (qsizetype k = 0; k < run.mistakes.size();) {
@@ -139,6 +146,11 @@ QString text(const RunRecord& record, qint64 endMs)
     lines << QString()
           << QStringLiteral("回改：退回 %1 个字，其中 %2 个原本是错的。").arg(fixed.takenBack).arg(fixed.wrong);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString text(const RunRecord& record, qint64 endMs, const QString& result)
+{
+    return text(record, series(record, endMs), endMs, result);
 }
 
 }  // namespace RunReport

@@ -65,7 +65,9 @@ struct Series {
 // `windowSeconds` before it (or since Begin, while the run is shorter).
 Series series(const RunRecord& record, qint64 endMs, double stepSeconds = 5, double windowSeconds = 10);
 
-// All of it as text a screen reader reads and the clipboard takes.
-QString text(const RunRecord& record, qint64 endMs);
+// All of it as text a screen reader reads and the clipboard takes; `result`, the result line of the
+// box it is shown in, is said again beside the figures of the end. From `run`, the record's series.
+QString text(const RunRecord& record, const Series& run, qint64 endMs, const QString& result = {});
+QString text(const RunRecord& record, qint64 endMs, const QString& result = {});
 
 }  // namespace RunReport

@@ -2,6 +2,8 @@
 
 #include "window/WindowLog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -12,9 +14,79 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
+
+// The box as a screen reader has it: an alert, which it reads whole when it appears, its text the
+// description.
+class BoxAccessible : public QAccessibleWidget {
+public:
+    explicit BoxAccessible(MessageBox* box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return static_cast<const MessageBox*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// The details button: a button that opens and closes a part of the box, expanded or collapsed
+// (a checkable push button would be announced as a check box).
+class DetailsButtonAccessible : public QAccessibleWidget {
+public:
+    explicit DetailsButtonAccessible(QPushButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return button()->text().remove(QLatin1Char('&'));
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const bool shown = box() && box()->detailsShown();
+        state.expandable = true;
+        state.expanded = shown;
+        state.collapsed = !shown;
+        return state;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+    const MessageBox* box() const { return qobject_cast<const MessageBox*>(widget()->window()); }
+};
+
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("MessageBox"))
+        return new BoxAccessible(static_cast<MessageBox*>(object));
+    if (className == QLatin1String("DetailsButton"))
+        return new DetailsButtonAccessible(static_cast<QPushButton*>(object));
+    return nullptr;
+}
+
+bool isEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
 
 // The time stamp of the last key or button press the application received.
 class InputTimes : public QObject {
@@ -71,6 +143,11 @@ MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, QWi
     , m_text(text)
     , m_clock(steadyMs)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setWindowTitle(title);
     setModal(true);
     auto* iconLabel = new QLabel(this);
@@ -99,26 +176,82 @@ MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, QWi
     qApp->installEventFilter(this);
 }
 
-void MessageBox::setDetails(QWidget* details, const QString& copyText)
+void MessageBox::setDetails(std::function<QWidget*(QWidget*)> make, std::function<QString()> copyText)
 {
-    m_details = details;
-    m_detailsText = copyText;
-    details->setParent(this);
-    details->hide();
-    static_cast<QGridLayout*>(layout())->addWidget(details, 1, 0, 1, 2);
+    m_makeDetails = std::move(make);
+    m_detailsText = std::move(copyText);
     auto* buttons = findChild<QDialogButtonBox*>();
-    m_detailsButton = buttons->addButton(QStringLiteral("详细信息…"), QDialogButtonBox::ActionRole);
-    m_detailsButton->setObjectName(QStringLiteral("detailsButton"));
-    m_detailsButton->setCheckable(true);
-    m_detailsButton->setAutoDefault(false);
-    connect(m_detailsButton, &QPushButton::toggled, this, &MessageBox::showDetails);
+    auto* button = new DetailsButton(QStringLiteral("详细信息…"));
+    button->setObjectName(QStringLiteral("detailsButton"));
+    button->setAutoDefault(false);
+    buttons->addButton(button, QDialogButtonBox::ActionRole);
+    m_detailsButton = button;
+    connect(m_detailsButton, &QPushButton::clicked, this, [this] { showDetails(!m_detailsShown); });
     m_ok->setFocus();
 }
 
 void MessageBox::showDetails(bool shown)
 {
+    if (shown && !m_detailsArea) {
+        // Made when first asked for: a chart may be loaded for it.
+        m_detailsArea = new QScrollArea(this);
+        m_detailsArea->setObjectName(QStringLiteral("detailsArea"));
+        m_detailsArea->setFrameShape(QFrame::NoFrame);
+        m_detailsArea->setWidgetResizable(true);
+        m_details = m_makeDetails(m_detailsArea);
+        m_detailsArea->setWidget(m_details);
+        static_cast<QGridLayout*>(layout())->addWidget(m_detailsArea, 1, 0, 1, 2);
+    }
+    m_detailsShown = shown;
     m_detailsButton->setText(shown ? QStringLiteral("隐藏详细信息") : QStringLiteral("详细信息…"));
-    m_details->setVisible(shown);
+    if (m_detailsArea)
+        m_detailsArea->setVisible(shown);
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(m_detailsButton, changed);
+    QAccessible::updateAccessibility(&event);
+    fitOnScreen();
+}
+
+QRect MessageBox::availableGeometry() const
+{
+    if (m_available.isValid())
+        return m_available;
+    const QScreen* shown = screen();
+    return shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void MessageBox::fitOnScreen()
+{
+    const QRect room = availableGeometry();
+    // The window manager's frame, once there is one; a typical one before.
+    const QSize frame =
+        frameGeometry().size() != size() ? frameGeometry().size() - size() : QSize(16, isVisible() ? 0 : 40);
+    if (m_detailsArea && m_detailsShown) {
+        // The details as large as they ask to be, as far as the screen has room for them.
+        const QSize wanted = m_details->sizeHint();
+        m_detailsArea->setMinimumSize(0, 0);
+        m_detailsArea->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_detailsArea->setFixedSize(wanted);
+        layout()->activate();
+        const QSize whole = layout()->totalSizeHint() + frame;
+        const int width = std::max(200, wanted.width() - std::max(0, whole.width() - room.width()));
+        const int height = std::max(100, wanted.height() - std::max(0, whole.height() - room.height()));
+        m_detailsArea->setFixedSize(width, height);
+    }
+    layout()->activate();
+    adjustSize();
+    // Where the window system lets a program place its windows: over the parent, on the screen.
+    if (!isVisible() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    QRect placed(QPoint(0, 0), size() + frame);
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    placed.moveCenter(over ? over->frameGeometry().center() : room.center());
+    placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() + 1 - placed.width())));
+    placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() + 1 - placed.height())));
+    if (placed.topLeft() != frameGeometry().topLeft())
+        move(placed.topLeft());
 }
 
 void MessageBox::watchInputTimes()
@@ -151,8 +284,8 @@ void MessageBox::keyPressEvent(QKeyEvent* event)
     // Ctrl+C copies the message, and the details with it, where nothing is selected to copy.
     if (event->matches(QKeySequence::Copy)) {
         QString text = m_text;
-        if (!m_detailsText.isEmpty())
-            text += QStringLiteral("\n\n") + m_detailsText;
+        if (m_detailsText)
+            text += QStringLiteral("\n\n") + m_detailsText();
         QGuiApplication::clipboard()->setText(text);
         return;
     }
@@ -174,6 +307,22 @@ bool MessageBox::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (m_shownAt < 0)
         return false;
+    if (!keyOnItsWay(watched, event)) {
+        // Enter closes the box on whichever button it is pressed: where the platform theme has
+        // Enter press the button with the focus (GTK's), the details button would take it.
+        if (type == QEvent::KeyPress && watched == m_detailsButton && isEnter(static_cast<QKeyEvent*>(event))) {
+            accept();
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::KeyPress)
+        qCDebug(lcWindow, "message box: a key on its way ignored");
+    return true;
+}
+
+bool MessageBox::keyOnItsWay(QObject* watched, QEvent* event) const
+{
     // The press's own time where it has one: a busy machine may handle a key typed on long after
     // it was pressed.
     const auto stamp = qint64(static_cast<QInputEvent*>(event)->timestamp());
@@ -182,22 +331,16 @@ bool MessageBox::eventFilter(QObject* watched, QEvent* event)
     if (!onItsWay)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != this && !isAncestorOf(widget)))
-        return false;
-    if (type == QEvent::KeyPress)
-        qCDebug(lcWindow, "message box: a key on its way ignored");
-    return true;
+    return widget && (widget == this || isAncestorOf(widget));
 }
 
 int MessageBox::availableWidth() const
 {
-    if (m_availableWidth > 0)
-        return m_availableWidth;
-    const QScreen* shown = screen();
-    const int screenWidth = shown ? shown->availableGeometry().width() : 1024;
+    if (m_available.isValid() && m_available.height() >= 100000)
+        return m_available.width();
     // The window manager's frame, once there is one; a typical one before.
     const int frame = frameGeometry().width() > width() ? frameGeometry().width() - width() : 16;
-    return screenWidth - frame;
+    return availableGeometry().width() - frame;
 }
 
 void MessageBox::fitText()

@@ -2,19 +2,33 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPushButton>
 
 #include <functional>
 
 class QAbstractButton;
 class QLabel;
-class QPushButton;
+class QScrollArea;
+
+// The button that opens a message box's details: a class of its own, so that a screen reader is
+// told what it is (a button that expands something, not a check box).
+class DetailsButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+};
 
 // A modal message box for the program's messages, built from public parts: an icon, the text and
 // an OK button, and for the result of a run a details part that a button opens. A one-line text
 // (the result of a run) stays on one line where the screen is wide enough, and is broken only
 // after its full-width commas where it is not. Keys pressed less than half a second after the last
 // input before the box appeared are ignored, however late they are handled: they were meant for
-// the line being typed, not as an answer to the box.
+// the line being typed, not as an answer to the box. Enter closes it, whichever button has the
+// focus. A screen reader hears it as an alert and reads its text (the box's description); the
+// details button as a button that opens and closes, expanded or collapsed. The box stays whole on
+// the screen: the details scroll inside it where the screen is too small, and the box moves back
+// into view where the window system lets it be placed.
 class MessageBox : public QDialog {
     Q_OBJECT
 
@@ -29,21 +43,26 @@ public:
     MessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent = nullptr);
     ~MessageBox() override;
 
-    // A part under the text, closed until its button ("详细信息…") opens it; the box takes it.
-    // copyText: what Ctrl+C copies of it, after the text.
-    void setDetails(QWidget* details, const QString& copyText);
+    // A part under the text, closed until its button ("详细信息…") opens it: made by `make` (its
+    // parent given) when first opened. copyText: what Ctrl+C copies of it, after the text.
+    void setDetails(std::function<QWidget*(QWidget*)> make, std::function<QString()> copyText);
+    QString text() const { return m_text; }
     QLabel* textLabel() const { return m_label; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* detailsButton() const { return m_detailsButton; }
+    // The details part; null until first opened.
+    QWidget* details() const { return m_details; }
+    bool detailsShown() const { return m_detailsShown; }
 
     // From now on the application's key and button presses are watched for their time stamps
     // (the time of the press, not of its handling), from which the key guard counts. Without them
     // (events that carry no time) it counts from when the box was shown.
     static void watchInputTimes();
 
-    // For tests: the width to fit the text into instead of the screen's, and the clock the key
-    // guard reads (milliseconds).
-    void setAvailableWidth(int width) { m_availableWidth = width; }
+    // For tests: the room on the screen to fit into instead of the screen's (its width for the text),
+    // and the clock the key guard reads (milliseconds).
+    void setAvailableGeometry(QRect room) { m_available = room; }
+    void setAvailableWidth(int width) { m_available = QRect(0, 0, width, 100000); }
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
 protected:
@@ -53,17 +72,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A key meant for the line being typed, not for the box (see above).
+    bool keyOnItsWay(QObject* watched, QEvent* event) const;
     void fitText();
     void showDetails(bool shown);
+    // The box within the screen: the details no taller than the room left, the box moved back into
+    // view over its parent.
+    void fitOnScreen();
+    QRect availableGeometry() const;
     int availableWidth() const;
 
     QString m_text;
     QLabel* m_label = nullptr;
     QPushButton* m_ok = nullptr;
-    QPushButton* m_detailsButton = nullptr;
+    DetailsButton* m_detailsButton = nullptr;
+    std::function<QWidget*(QWidget*)> m_makeDetails;
+    QScrollArea* m_detailsArea = nullptr;
     QWidget* m_details = nullptr;
-    QString m_detailsText;
-    int m_availableWidth = 0;
+    bool m_detailsShown = false;
+    std::function<QString()> m_detailsText;
+    QRect m_available;
     std::function<qint64()> m_clock;
     qint64 m_shownAt = -1;
     qint64 m_inputBeforeShown = 0;  // time stamp of the last press before the box, 0 if none

@@ -1,7 +1,7 @@
 #include "window/QtWindowServices.h"
 
 #include "window/MessageBox.h"
-#include "window/RunDetails.h"
+#include "window/ResultBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -33,9 +33,7 @@ void QtWindowServices::message(QWidget* parent, const QString& text, Icon icon, 
 
 void QtWindowServices::showResult(QWidget* parent, const QString& text, const RunRecord& record, qint64 endMs)
 {
-    MessageBox box(MessageBox::Icon::Information, QStringLiteral("考试结束"), text, parent);
-    box.setDetails(makeRunDetails(record, endMs, &box), RunReport::text(record, endMs));
-    box.exec();
+    makeResultBox(text, record, endMs, parent)->exec();
 }
 
 void QtWindowServices::beep()

@@ -1,5 +1,7 @@
 #include "window/RunDetails.h"
 
+#include "window/chart/RunChart.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
@@ -8,7 +10,7 @@
 
 namespace {
 
-using ChartFunction = QWidget* (*)(const RunReport::Series&, QWidget*);
+using ChartFunction = RunChart::Function;
 
 QString s_modulePath;
 
@@ -25,7 +27,7 @@ ChartFunction chartFunction()
             if (!QFileInfo::exists(place))
                 continue;
             QLibrary library(place);
-            if (auto found = reinterpret_cast<ChartFunction>(library.resolve("clavorinRunChart"))) {
+            if (auto found = reinterpret_cast<ChartFunction>(library.resolve(RunChart::symbol))) {
                 s_modulePath = place;
                 return found;
             }
@@ -52,20 +54,21 @@ QString runChartModule()
     return s_modulePath;
 }
 
-QWidget* makeRunDetails(const RunRecord& record, qint64 endMs, QWidget* parent)
+QWidget* makeRunDetails(const RunRecord& record, qint64 endMs, const QString& result, QWidget* parent)
 {
     auto* details = new QWidget(parent);
     details->setObjectName(QStringLiteral("runDetails"));
     auto* layout = new QVBoxLayout(details);
     layout->setContentsMargins(0, 0, 0, 0);
+    const RunReport::Series run = RunReport::series(record, endMs);
     if (const ChartFunction chart = chartFunction()) {
-        QWidget* view = chart(RunReport::series(record, endMs), details);
+        QWidget* view = chart(run, details);
         view->setObjectName(QStringLiteral("runChart"));
         // The chart is pictures; the text below says the same.
         view->setAccessibleName(QStringLiteral("速度与正确率图（文字见下）"));
         layout->addWidget(view);
     }
-    auto* text = new QPlainTextEdit(RunReport::text(record, endMs), details);
+    auto* text = new QPlainTextEdit(RunReport::text(record, run, endMs, result), details);
     text->setObjectName(QStringLiteral("runReport"));
     text->setAccessibleName(QStringLiteral("详细信息"));
     text->setReadOnly(true);

@@ -18,6 +18,10 @@
   atspi.py frame PREFIX [SECONDS]  prints the name of the program's first window whose name (its
                                    caption) starts with PREFIX, once there is one
   atspi.py menu [SECONDS]          prints the name of each item of the menu bar, a line each
+  atspi.py focus NAME [SECONDS]    gives the object called NAME the keyboard focus, as a screen
+                                   reader's user moving to it does
+  atspi.py states NAME [SECONDS]   prints the states of the object called NAME ("expanded focused
+                                   ..."), once it is there
   atspi.py press NAME [SECONDS]    does the first action of the object called NAME (a menu item's
                                    command) once, when it is there; a command that opens a modal
                                    dialog answers only when it closes: run it in the background
@@ -147,6 +151,18 @@ def press(name, seconds):
         node.queryAction().doAction(0)
     except Exception:
         pass
+
+
+def focus(name, seconds):
+    node = keep_asking(seconds, lambda: find(program(), lambda n: n.name == name), f"no object called {name}")
+    keep_asking(seconds, lambda: node.queryComponent().grabFocus() or None, f"no focus for {name}")
+
+
+def states(name, seconds):
+    node = keep_asking(seconds, lambda: find(program(), lambda n: n.name == name), f"no object called {name}")
+    names = keep_asking(seconds, lambda: [pyatspi.stateToString(s) for s in node.getState().getStates()],
+                        f"no states of {name}")
+    print(" ".join(sorted(names)))
 
 
 def enabled(name, seconds):
@@ -288,6 +304,10 @@ def main(argv):
         text(args[0], float(args[2]) if len(args) > 2 else 30, int(args[1]))
     elif command == "press":
         press(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "states":
+        states(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "focus":
+        focus(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "enabled":
         enabled(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "active":

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What Orca itself says, read from its debug log (its speech goes nowhere): nothing before Begin
 # leaves it in a typing line; Begin has it say the first typing line's name and role; the next line
-# is said when the input moves on to it; after Stop and a second Begin the first line is said again.
+# is said when the input moves on to it; at Stop the result box is read, its figures too, and its
+# details button is said to be one that opens them, collapsed or expanded; after Stop and a second
+# Begin the first line is said again.
 # On X11, then on Wayland (weston, nested in the same X server).
 set -euo pipefail
 program=${1:?usage: orca.sh PATH-TO-CLAVORIN}
@@ -88,9 +90,31 @@ stop() {
     local at
     at=$(mark)
     xdotool key alt+s
+    # An alert, which Orca reads whole: its title, then the result.
+    wait_said "$at" "alert 考试结束"
+    wait_said "$at" "英文打字考试：正确数="
+    # The details button, the first time: said as a button that opens the details, collapsed; not
+    # as a check box. Pressed, it is expanded (Qt 6.4 passes no change of that state on to AT-SPI:
+    # Orca says it when it comes to the button, not when it changes).
+    if [ -z "${details_heard:-}" ]; then
+        at=$(mark)
+        /usr/bin/python3 "$E2E_DIR/atspi.py" focus "详细信息…" "$E2E_DEADLINE"
+        wait_said "$at" "详细信息…"
+        said=$(tail -n "+$((at + 1))" "$log" | grep -F "SPEECH OUTPUT: '详细信息…" | tail -n 1)
+        echo "Orca said: $said"
+        case "$said" in
+        *"check box"*) fail "Orca takes the details button for a check box: $said" ;;
+        *collapsed*) ;;
+        *) fail "Orca doesn't say that the details are collapsed: $said" ;;
+        esac
+        /usr/bin/python3 "$E2E_DIR/atspi.py" press "详细信息…" "$E2E_DEADLINE"
+        expanded() { /usr/bin/python3 "$E2E_DIR/atspi.py" states "隐藏详细信息" 5 2>/dev/null | grep -qw expanded; }
+        wait_until --now '/usr/bin/python3 "$E2E_DIR/atspi.py" states "隐藏详细信息" 5' \
+            "the details button expanded once pressed" expanded
+        details_heard=1
+    fi
     # Its OK pressed as Orca's user would (a key at once would be taken for the line's: the box
     # waits a moment before it takes keys).
-    wait_said "$at" "考试结束"
     /usr/bin/python3 "$E2E_DIR/atspi.py" press OK "$E2E_DEADLINE"
     /usr/bin/python3 "$E2E_DIR/atspi.py" gone 考试结束 "$E2E_DEADLINE" || fail "the result box did not close"
     after_box

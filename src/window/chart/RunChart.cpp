@@ -1,7 +1,7 @@
 // The chart of a run in the result box's details, in a module of its own: Qt Charts is loaded when
 // the details are first opened, not when the program starts.
 
-#include "typing/RunRecord.h"
+#include "window/chart/RunChart.h"
 
 #include <QApplication>
 #include <QChart>
@@ -12,20 +12,25 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <type_traits>
 
 extern "C" Q_DECL_EXPORT QWidget* clavorinRunChart(const RunReport::Series& run, QWidget* parent)
 {
+    static_assert(std::is_same_v<decltype(&clavorinRunChart), RunChart::Function>);
     auto* chart = new QChart;
     const bool dark = parent->palette().color(QPalette::Window).lightness() < 128;
     chart->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    const RunChart::Colours colours = RunChart::colours(dark);
+    chart->setBackgroundBrush(colours.background);
     chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
 
+    // Named apart from the result line's 速度 and 正确率, which follow the test's own rules.
     auto* speed = new QLineSeries;
-    speed->setName(QStringLiteral("速度"));
+    speed->setName(QStringLiteral("输入速度（含已改正的）"));
     speed->setPointsVisible(true);
     auto* accuracy = new QLineSeries;
-    accuracy->setName(QStringLiteral("正确率"));
+    accuracy->setName(QStringLiteral("打对率（含已改正的）"));
     accuracy->setPointsVisible(true);
     double fastest = 10;
     double end = 5;
@@ -38,7 +43,7 @@ extern "C" Q_DECL_EXPORT QWidget* clavorinRunChart(const RunReport::Series& run,
     auto* mistakes = new QScatterSeries;
     mistakes->setName(QStringLiteral("错字"));
     mistakes->setMarkerSize(7);
-    mistakes->setColor(QColor(255, 0, 0));
+
     for (const double second : run.mistakes) {
         mistakes->append(second, 0);
         end = std::max(end, second);
@@ -46,6 +51,11 @@ extern "C" Q_DECL_EXPORT QWidget* clavorinRunChart(const RunReport::Series& run,
     chart->addSeries(speed);
     chart->addSeries(accuracy);
     chart->addSeries(mistakes);
+    // After the theme has given them its colours.
+    speed->setPen(QPen(colours.speed, 2));
+    accuracy->setPen(QPen(colours.accuracy, 2));
+    mistakes->setColor(colours.mistakes);
+    mistakes->setBorderColor(colours.mistakes);
 
     auto* time = new QValueAxis;
     time->setTitleText(QStringLiteral("时间（秒）"));
@@ -53,12 +63,12 @@ extern "C" Q_DECL_EXPORT QWidget* clavorinRunChart(const RunReport::Series& run,
     time->applyNiceNumbers();
     time->setLabelFormat(QStringLiteral("%d"));
     auto* perMinute = new QValueAxis;
-    perMinute->setTitleText(QStringLiteral("速度（字/分）"));
+    perMinute->setTitleText(QStringLiteral("输入速度（字/分）"));
     perMinute->setRange(0, fastest * 1.1);
     perMinute->applyNiceNumbers();
     perMinute->setLabelFormat(QStringLiteral("%d"));
     auto* percent = new QValueAxis;
-    percent->setTitleText(QStringLiteral("正确率（%）"));
+    percent->setTitleText(QStringLiteral("打对率（%）"));
     percent->setRange(0, 100);
     percent->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(time, Qt::AlignBottom);
