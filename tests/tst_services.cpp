@@ -1,3 +1,4 @@
+#include "WindowFixture.h"
 #include "window/BeepQueue.h"
 #include "window/CaptionColours.h"
 #include "window/MessageBox.h"
@@ -10,6 +11,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void keysOnTheirWayDoNotCloseTheBox();
     void keysOnTheirWayAreKnownByTheirTime();
     void detailsOpenWithTheirButton();
+    void aBoxInsideTheWindow();
     void chartLinesStandOut_data();
     void chartLinesStandOut();
 };
@@ -282,6 +285,56 @@ void TestServices::detailsOpenWithTheirButton()
     QTest::keyClick(box.detailsButton(), Qt::Key_Return);
     QVERIFY(!box.isVisible());
     QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void TestServices::aBoxInsideTheWindow()
+{
+    // As on Wayland: over the middle of the window, on a veil that keeps clicks and keys from it.
+    QWidget window;
+    window.resize(900, 640);
+    auto* field = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    RunRecord record;
+    for (int k = 0; k < 300; ++k)
+        record.append({k * 200, k / 50, k % 50, u'a', u'a', RunEvent::Kind::Typed, true});
+    const std::unique_ptr<MessageBox> made = makeResultBox(resultText, record, 60000, &window);
+    MessageBox& box = *made;
+    qint64 now = 1000;
+    box.setClock([&now] { return now; });
+    box.showInsideWindow();
+    box.show();
+    QVERIFY(box.isInsideWindow());
+    QVERIFY(!box.isWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), box.okButton());
+    auto* title = partOf<QLabel>(&box, "messageTitle");
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("考试结束"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name), QStringLiteral("考试结束"));
+    const auto centred = [&] {
+        const QRect at(box.mapTo(&window, QPoint(0, 0)), box.size());
+        return qAbs(at.center().x() - window.rect().center().x()) <= 1 &&
+               qAbs(at.center().y() - window.rect().center().y()) <= 1 && window.rect().contains(at);
+    };
+    QTRY_VERIFY(centred());
+    // Keys and clicks meant for the window don't reach it; Tab stays in the box.
+    now += MessageBox::keyGuardMs;
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    QVERIFY(field->text().isEmpty());
+    for (int k = 0; k < 4; ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(box.isAncestorOf(QApplication::focusWidget()));
+    }
+    QTest::mouseClick(partOf<QWidget>(&window, "messageVeil"), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(box.isVisible());
+    // The details open inside the window, whole, in its middle.
+    box.detailsButton()->click();
+    QTRY_VERIFY(centred());
+    // Enter closes it, and gives the window back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+    QVERIFY(!partOf<QWidget>(&window, "messageVeil")->isVisible());
 }
 
 void TestServices::chartLinesStandOut_data()

@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMoveEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -33,8 +35,45 @@ public:
     {
         if (t == QAccessible::Description)
             return static_cast<const MessageBox*>(widget())->text();
+        // Its title, also where it stands inside the window.
+        if (t == QAccessible::Name)
+            return widget()->windowTitle();
         return QAccessibleWidget::text(t);
     }
+};
+
+// The veil a box inside the window stands on: over the whole window, a little dark, taking every
+// click meant for what lies under it; the box in its middle.
+class Veil : public QWidget {
+public:
+    explicit Veil(QWidget* window)
+        : QWidget(window)
+    {
+        setObjectName(QStringLiteral("messageVeil"));
+        setAttribute(Qt::WA_NoMousePropagation);
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+        auto* layout = new QGridLayout(this);
+        layout->setAlignment(Qt::AlignCenter);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 72));
+        // A window's edge for the box on it.
+        painter.setPen(palette().color(QPalette::Shadow));
+        for (const QWidget* box : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            painter.drawRect(box->geometry().adjusted(-1, -1, 0, 0));
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 };
 
 // The details button: a button that opens and closes a part of the box, expanded or collapsed
@@ -218,6 +257,8 @@ QRect MessageBox::availableGeometry() const
 {
     if (m_available.isValid())
         return m_available;
+    if (m_overlay)
+        return m_overlay->rect();
     const QScreen* shown = screen();
     return shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
 }
@@ -225,9 +266,10 @@ QRect MessageBox::availableGeometry() const
 void MessageBox::fitOnScreen()
 {
     const QRect room = availableGeometry();
-    // The window manager's frame, once there is one; a typical one before.
-    const QSize frame =
-        frameGeometry().size() != size() ? frameGeometry().size() - size() : QSize(16, isVisible() ? 0 : 40);
+    // The window manager's frame, once there is one; a typical one before; none inside a window.
+    const QSize frame = m_overlay                          ? QSize(0, 0)
+                        : frameGeometry().size() != size() ? frameGeometry().size() - size()
+                                                           : QSize(16, isVisible() ? 0 : 40);
     if (m_detailsArea && m_detailsShown) {
         // The details as large as they ask to be, as far as the screen has room for them.
         const QSize wanted = m_details->sizeHint();
@@ -243,7 +285,8 @@ void MessageBox::fitOnScreen()
     layout()->activate();
     adjustSize();
     // Where the window system lets a program place its windows: over the parent, on the screen.
-    if (!isVisible() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    // Inside the window, the veil's layout keeps it in the middle.
+    if (!isVisible() || m_overlay || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     QRect placed(QPoint(0, 0), size() + frame);
     const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
@@ -267,6 +310,75 @@ void MessageBox::watchInputTimes()
 MessageBox::~MessageBox()
 {
     qApp->removeEventFilter(this);
+    // Out of the veil before it goes: the box is the caller's.
+    if (m_overlay) {
+        setParent(nullptr);
+        delete m_overlay;
+    }
+}
+
+void MessageBox::showInsideWindow()
+{
+    if (m_overlay || !parentWidget())
+        return;
+    m_overlay = new Veil(parentWidget()->window());
+    setParent(m_overlay, Qt::Widget);
+    setAutoFillBackground(true);
+    // Its title, which a window's frame would show, at its top.
+    auto* title = new QLabel(windowTitle(), this);
+    title->setObjectName(QStringLiteral("messageTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* grid = static_cast<QGridLayout*>(layout());
+    // The rows below it move down one.
+    QList<std::tuple<QWidget*, int, int, int, int>> items;
+    for (int i = grid->count() - 1; i >= 0; --i) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        if (QWidget* w = grid->itemAt(i)->widget())
+            items.append({w, row, column, rows, columns});
+        delete grid->takeAt(i);
+    }
+    grid->addWidget(title, 0, 0, 1, 2);
+    for (const auto& [w, row, column, rows, columns] : std::as_const(items))
+        grid->addWidget(w, row + 1, column, rows, columns);
+    static_cast<QGridLayout*>(m_overlay->layout())->addWidget(this, 0, 0, Qt::AlignCenter);
+    m_overlay->show();
+    m_overlay->raise();
+}
+
+void MessageBox::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // Answered: the window is the user's again.
+    if (m_overlay)
+        m_overlay->hide();
+}
+
+bool MessageBox::focusNextPrevChild(bool next)
+{
+    if (!m_overlay)
+        return QDialog::focusNextPrevChild(next);
+    // Inside the window, Tab goes round the box's own buttons and fields, never out of it.
+    QList<QWidget*> chain;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    }
+    if (chain.isEmpty())
+        return false;
+    // In the order the window's focus chain has them.
+    QList<QWidget*> ordered;
+    for (QWidget* w = nextInFocusChain(); w != this && ordered.size() < 1000; w = w->nextInFocusChain()) {
+        if (chain.contains(w))
+            ordered.append(w);
+    }
+    const qsizetype at = ordered.indexOf(QApplication::focusWidget());
+    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : ordered.size() - 1)) % ordered.size();
+    if (!ordered.isEmpty())
+        ordered[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void MessageBox::showEvent(QShowEvent* event)
@@ -276,6 +388,13 @@ void MessageBox::showEvent(QShowEvent* event)
         m_shownAt = m_clock();
         m_inputBeforeShown = InputTimes::last();
         fitText();
+        if (m_overlay) {
+            // No window to be activated: the keyboard comes to its OK at once.
+            m_ok->setFocus(Qt::ActiveWindowFocusReason);
+            // A screen reader is told of it as of an alert appearing.
+            QAccessibleEvent shown(this, QAccessible::Alert);
+            QAccessible::updateAccessibility(&shown);
+        }
     }
 }
 
@@ -307,6 +426,12 @@ bool MessageBox::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (m_shownAt < 0)
         return false;
+    // Inside the window, no key reaches what lies under the veil (the menu bar's Alt among them).
+    if (m_overlay && isVisible()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == window() && widget != this && !isAncestorOf(widget))
+            return true;
+    }
     if (!keyOnItsWay(watched, event)) {
         // Enter closes the box on whichever button it is pressed: where the platform theme has
         // Enter press the button with the focus (GTK's), the details button would take it.

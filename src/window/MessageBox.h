@@ -28,7 +28,9 @@ public:
 // focus. A screen reader hears it as an alert and reads its text (the box's description); the
 // details button as a button that opens and closes, expanded or collapsed. The box stays whole on
 // the screen: the details scroll inside it where the screen is too small, and the box moves back
-// into view where the window system lets it be placed.
+// into view where the window system lets it be placed. Where it doesn't (Wayland: compositors put a
+// program's dialogs where they like), the box is shown inside its parent window instead, over the
+// middle of it, on a veil that takes every click and key meant for the window.
 class MessageBox : public QDialog {
     Q_OBJECT
 
@@ -50,6 +52,10 @@ public:
     QLabel* textLabel() const { return m_label; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* detailsButton() const { return m_detailsButton; }
+    // From now on shown inside the parent's window rather than as a window of its own.
+    void showInsideWindow();
+    bool isInsideWindow() const { return m_overlay != nullptr; }
+
     // The details part; null until first opened.
     QWidget* details() const { return m_details; }
     bool detailsShown() const { return m_detailsShown; }
@@ -67,6 +73,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +100,7 @@ private:
     bool m_detailsShown = false;
     std::function<QString()> m_detailsText;
     QRect m_available;
+    QWidget* m_overlay = nullptr;  // the veil over the parent window the box stands on, if it does
     std::function<qint64()> m_clock;
     qint64 m_shownAt = -1;
     qint64 m_inputBeforeShown = 0;  // time stamp of the last press before the box, 0 if none

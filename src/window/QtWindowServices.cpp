@@ -28,12 +28,21 @@ void QtWindowServices::message(QWidget* parent, const QString& text, Icon icon, 
 {
     MessageBox box(icon == Exclamation ? MessageBox::Icon::Warning : MessageBox::Icon::Information,
                    title.isEmpty() ? applicationTitle() : title, displayText(text), parent);
-    box.exec();
+    show(box);
 }
 
 void QtWindowServices::showResult(QWidget* parent, const QString& text, const RunRecord& record, qint64 endMs)
 {
-    makeResultBox(text, record, endMs, parent)->exec();
+    show(*makeResultBox(text, record, endMs, parent));
+}
+
+void QtWindowServices::show(MessageBox& box)
+{
+    // A Wayland compositor puts a program's dialogs where it likes (weston anywhere, mutter at the
+    // top left): over the window's middle, the box is shown inside it.
+    if (desktop() == Desktop::Wayland)
+        box.showInsideWindow();
+    box.exec();
 }
 
 void QtWindowServices::beep()

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class MessageBox;
+
 // The window's services as Qt gives them on every desktop: message boxes, the file dialog, the
 // screen, the clock. What differs between operating systems (the beep, what places the window and
 // how its frame is held) is a subclass's: unix/UnixServices, windows/WindowsServices.
@@ -39,6 +41,9 @@ protected:
     virtual void playBeep() = 0;
 
 private:
+    // A message box, modal, where the desktop lets it stand over the window.
+    void show(MessageBox& box);
+
     QPointer<QProgressDialog> m_progress;
     BeepQueue m_beeps;
 };

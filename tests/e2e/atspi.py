@@ -15,6 +15,12 @@
                                    prints how many of the program's objects of ROLE ("label") have a
                                    name starting with PREFIX, once the program is on the bus
   atspi.py gone NAME [SECONDS]     returns once the program has no window called NAME (a dialog closed)
+  atspi.py showing NAME [SECONDS]  returns once an object called NAME is showing (a message box, which
+                                   on Wayland stands inside the window)
+  atspi.py absent NAME [SECONDS]   returns once no object called NAME is showing (a message box closed)
+  atspi.py centred NAME [SECONDS]  prints "DX DY": how far the middle of the object called NAME is from
+                                   the middle of the program's main window (on Wayland, where a box
+                                   stands inside it)
   atspi.py frame PREFIX [SECONDS]  prints the name of the program's first window whose name (its
                                    caption) starts with PREFIX, once there is one
   atspi.py menu [SECONDS]          prints the name of each item of the menu bar, a line each
@@ -210,6 +216,44 @@ def gone(name, seconds):
     keep_asking(seconds, ask, f"the window {name} is still there")
 
 
+def is_showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def showing(name, seconds):
+    keep_asking(seconds, lambda: find(program(), lambda n: n.name == name and is_showing(n)),
+                f"no object called {name} showing")
+
+
+def absent(name, seconds):
+    def ask():
+        root = program()
+        if root is None:
+            return True
+        return None if find(root, lambda n: n.name == name and is_showing(n)) is not None else True
+
+    keep_asking(seconds, ask, f"an object called {name} still showing")
+
+
+def centred(name, seconds):
+    def ask():
+        root = program()
+        if root is None:
+            return None
+        box = find(root, lambda n: n.name == name and is_showing(n))
+        window = find(root, lambda n: n.getRoleName() == "frame" and is_showing(n))
+        if box is None or window is None:
+            return None
+        b = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        w = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return f"{b.x + b.width // 2 - (w.x + w.width // 2)} {b.y + b.height // 2 - (w.y + w.height // 2)}"
+
+    print(keep_asking(seconds, ask, f"no {name} and window to measure"))
+
+
 def frame(prefix, seconds):
     def ask():
         app = program()
@@ -316,6 +360,12 @@ def main(argv):
         count(args[0], args[1], float(args[2]) if len(args) > 2 else 30)
     elif command == "gone":
         gone(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "showing":
+        showing(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "absent":
+        absent(args[0], float(args[1]) if len(args) > 1 else 30)
+    elif command == "centred":
+        centred(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "frame":
         frame(args[0], float(args[1]) if len(args) > 1 else 30)
     elif command == "menu":

@@ -116,7 +116,7 @@ stop() {
     # Its OK pressed as Orca's user would (a key at once would be taken for the line's: the box
     # waits a moment before it takes keys).
     /usr/bin/python3 "$E2E_DIR/atspi.py" press OK "$E2E_DEADLINE"
-    /usr/bin/python3 "$E2E_DIR/atspi.py" gone 考试结束 "$E2E_DEADLINE" || fail "the result box did not close"
+    /usr/bin/python3 "$E2E_DIR/atspi.py" absent 考试结束 "$E2E_DEADLINE" || fail "the result box did not close"
     after_box
 }
 # run MARK: a run into the second line, stopped; one stopped in the first line; a third begun.

@@ -111,11 +111,11 @@ type_on 290 380
 
 # The run stopped, its result box answered, and the text loaded again: laid out for the half.
 xdotool key alt+s
-frame 考试结束 >/dev/null
+/usr/bin/python3 "$E2E_DIR/atspi.py" showing 考试结束 "$E2E_DEADLINE" || fail "no result box"
 closed=
 for attempt in $(seq 20); do
     xdotool key Return
-    wait_briefly 3 eval '! sway_window 考试结束 >/dev/null' && { closed=1; break; }
+    wait_briefly 3 /usr/bin/python3 "$E2E_DIR/atspi.py" absent 考试结束 3 && { closed=1; break; }
 done
 [ -n "$closed" ] || fail "the result box did not close with Enter"
 focus_program

@@ -3,7 +3,8 @@
 # it as Wayland input, with Qt's Wayland plugin. The compositor places the window: it is maximised
 # below weston's panel, with no frame (Qt's own has buttons) but a caption of its own, and its whole
 # grid is on the screen. A text loads through the open dialog, a run shows its figures in the
-# caption (read from the compositor's scene graph), and Exit ends the program. Then the same
+# caption (read from the compositor's scene graph), the result box stands over the middle of the
+# window (inside it), and Exit ends the program. Then the same
 # program as an X11 client of weston's XWayland: maximised too, the whole window on the output.
 set -euo pipefail
 program=${1:?usage: wayland.sh PATH-TO-CLAVORIN}
@@ -122,13 +123,20 @@ import -silent -window root "$E2E_TMP/weston-caption.png"
 
 echo "caption during the run: $(toplevels | grep -F 英文打字考试 | cut -d'|' -f1)"
 click_menu 3
-wait_for_toplevel "考试结束" >/dev/null
+# Weston places a program's dialogs anywhere: the box stands inside the window, over its middle.
+/usr/bin/python3 "$E2E_DIR/atspi.py" showing "考试结束" "$E2E_DEADLINE" || fail "no result box"
+gone "考试结束" || fail "the result box is a window of its own, which weston places where it likes"
+read -r dx dy < <(/usr/bin/python3 "$E2E_DIR/atspi.py" centred "考试结束" "$E2E_DEADLINE")
+echo "the result box's middle is $dx, $dy from the window's"
+[ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "the result box is not over the middle of the window: $dx, $dy"
+[ -z "${E2E_SHOT_DIR:-}" ] || import -silent -window root "$E2E_SHOT_DIR/weston-result-box.png"
 # The box lets keys go by in its first half second: Enter until it is gone.
+boxgone() { /usr/bin/python3 "$E2E_DIR/atspi.py" absent "考试结束" 3 2>/dev/null; }
 for attempt in $(seq 20); do
     xdotool key Return
-    wait_briefly 3 gone "考试结束" && break
+    wait_briefly 3 boxgone && break
 done
-gone "考试结束" || fail "the result box did not close with Enter"
+boxgone || fail "the result box did not close with Enter"
 # The keyboard comes back to the main window once the box is gone.
 focus_compositor
 ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
