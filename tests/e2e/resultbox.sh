@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The result box on a small screen (1024 x 768 points), at 1x and at 2x, with its details opened:
 # whole on the screen, OK in reach, over the middle of the window. On X11 under openbox the box is a
-# window of its own (its frame read from the X server); on Wayland (weston, sway, nested in a
+# window of its own (its frame read from the X server); on Wayland (weston, mutter, sway, nested in a
 # private Xvfb) it stands inside the program's window (read over AT-SPI, in the window's own
 # coordinates, which are all a Wayland client knows).
-#   resultbox.sh openbox|weston|sway SCALE PATH-TO-CLAVORIN
+#   resultbox.sh openbox|weston|mutter|sway SCALE PATH-TO-CLAVORIN
 set -euo pipefail
 desktop=${1:?usage: resultbox.sh openbox|weston|sway SCALE PATH-TO-CLAVORIN}
 scale=${2:?usage: resultbox.sh openbox|weston|sway SCALE PATH-TO-CLAVORIN}
@@ -37,6 +37,18 @@ weston)
         --scale="$scale" --idle-time=0 >"$E2E_TMP/weston.log" 2>&1
     wait_until --now 'tail -5 "$E2E_TMP/weston.log"' "weston to come up" test -S "$XDG_RUNTIME_DIR/$socket"
     keys=$(xwininfo -root -tree | awk '/Weston Compositor/ {print $1; exit}')
+    WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland start_program "$program"
+    ;;
+mutter)
+    require mutter
+    require_qt_wayland
+    socket=clavorin-resultbox
+    MUTTER_DEBUG_DUMMY_MODE_SPECS="${width}x$height" MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$scale \
+        background mutter --wayland --nested --no-x11 --wayland-display=$socket >"$E2E_TMP/mutter.log" 2>&1
+    wait_until --now 'tail -3 "$E2E_TMP/mutter.log"' "mutter to come up" test -S "$XDG_RUNTIME_DIR/$socket"
+    mutter_window() { xwininfo -root -children | awk '$2 == "\"mutter\":" { print $1; exit }' | grep .; }
+    wait_until "mutter's window in the X server" mutter_window >/dev/null
+    keys=$(mutter_window)
     WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland start_program "$program"
     ;;
 sway)
