@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +69,11 @@ QRect QtWindowServices::screenArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QPoint QtWindowServices::framePosition(QWidget* window)
+{
+    return window->frameGeometry().topLeft();
 }
 
 bool QtWindowServices::progress(QWidget* parent, const QString& label, qint64 done, qint64 total)

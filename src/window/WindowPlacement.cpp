@@ -1,5 +1,7 @@
 #include "window/WindowPlacement.h"
 
+#include "window/WindowLog.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -34,10 +36,7 @@ WindowPlacement::WindowPlacement(QWidget* window, WindowServices& services)
     window->installEventFilter(this);
     m_moveBack.setSingleShot(true);
     m_moveBack.setInterval(300);
-    connect(&m_moveBack, &QTimer::timeout, this, [this] {
-        if (movedWhole())
-            m_window->move(m_services.screenArea().topLeft());
-    });
+    connect(&m_moveBack, &QTimer::timeout, this, &WindowPlacement::moveBack);
     watchScreen();
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] {
         watchScreen();
@@ -147,6 +146,25 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void WindowPlacement::moveBack()
+{
+    // Where the window system has the window, not where Qt last asked for it: a window manager in
+    // the middle of a drag ignores the request, which Qt takes as done (KWin's Meta+drag, slow).
+    const QPoint home = m_services.screenArea().topLeft();
+    const QPoint now = m_services.framePosition(m_window);
+    if (m_window->size() != m_kept || now == home) {
+        m_moveBackTries = 0;
+        return;
+    }
+    qCDebug(lcWindow, "moved to %d,%d: back to %d,%d", now.x(), now.y(), home.x(), home.y());
+    if (m_window->pos() != now)
+        m_window->move(now);
+    m_window->move(home);
+    // Seen to again in a moment; a window manager that never lets go is not fought for ever.
+    if (++m_moveBackTries < 20)
+        m_moveBack.start();
+}
+
 bool WindowPlacement::movedWhole() const
 {
     // Moved at the size it was laid out for: a window manager that resizes it as well (a tiling
@@ -161,8 +179,10 @@ void WindowPlacement::holdInPlace(bool moved)
     if (!m_window->isVisible())
         return;
     if (m_placed) {
-        if (moved && movedWhole())
+        if (moved && movedWhole()) {
+            m_moveBackTries = 0;
             m_moveBack.start();
+        }
         return;
     }
     if (m_window->pos() != m_services.screenArea().topLeft() && (!moved || ++m_moves <= 2))

@@ -72,6 +72,8 @@ private:
     void holdInPlace(bool moved);
     // Placed by the program, the window stands elsewhere at the size it was laid out for.
     bool movedWhole() const;
+    // The window back where it stood, once the moves have stopped a moment.
+    void moveBack();
     void watchScreen();
     void screenChanged();
 
@@ -87,6 +89,7 @@ private:
     // Once placed, a window the window manager moves all the same (KWin's Meta+drag) goes back
     // where it stood, once the moves have stopped a moment: not during the drag, against it.
     QTimer m_moveBack;
+    int m_moveBackTries = 0;
 
     QSize m_kept;          // the size last laid out for; invalid before
     bool m_sized = false;  // the compositor has given the window a size

@@ -2,6 +2,7 @@
 
 #include "typing/RunRecord.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -65,6 +66,9 @@ public:
     // a caption bar and a border only. (Some X11 window managers hold the program to it too: a
     // window that may not be moved stays where they first put it.)
     virtual void restrictFrame(QWidget* window, bool maximise, bool movable) = 0;
+    // Where the window's frame stands on the screen as the window system has it now. A window
+    // manager in the middle of a drag ignores a move the program asks for, which Qt takes as done.
+    virtual QPoint framePosition(QWidget* window) = 0;
     // Long work under way: called now and then with how far it has come. The first calls show
     // nothing; a window with a Cancel button appears only if the work goes on for a while.
     // Returns false once the user has cancelled. finishProgress() closes it.

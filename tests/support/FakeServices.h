@@ -2,6 +2,8 @@
 
 #include "window/WindowServices.h"
 
+#include <QWidget>
+
 #include <QStringList>
 #include <QVector>
 
@@ -42,6 +44,8 @@ public:
     std::function<void()> whileMessageShown;  // what the user sees while a message box is up
     std::function<void()> whileDialogShown;   // and while the file dialog is
     std::function<void()> whileReading;       // what the desktop does while a text is read
+    // Where the window system has the window's frame, where it differs from Qt's idea of it.
+    std::function<QPoint(QWidget*)> framePositionNow;
 
     void message(QWidget*, const QString& text, Icon icon, const QString& title = {}) override
     {
@@ -72,6 +76,10 @@ public:
     QRect screenArea() override { return screen; }
     Desktop desktop() override { return kind; }
     bool compositorDecorates() override { return decorates; }
+    QPoint framePosition(QWidget* window) override
+    {
+        return framePositionNow ? framePositionNow(window) : window->frameGeometry().topLeft();
+    }
     void restrictFrame(QWidget*, bool maximise, bool movable) override
     {
         ++framesRestricted;

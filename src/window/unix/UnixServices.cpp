@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef CLAVORIN_HAVE_CANBERRA
 #include <canberra.h>
@@ -151,6 +152,29 @@ bool UnixServices::compositorDecorates()
 #else
     return false;
 #endif
+}
+
+QPoint UnixServices::framePosition(QWidget* window)
+{
+#ifdef CLAVORIN_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QWindow* handle = window->windowHandle();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection() && handle) {
+        xcb_connection_t* connection = x11->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0), nullptr);
+        if (reply) {
+            // The client area's top left in the X server's pixels; the frame around it in points.
+            const qreal ratio = handle->devicePixelRatio();
+            const QPoint client(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+            std::free(reply);
+            const QMargins frame = handle->frameMargins();
+            return client - QPoint(frame.left(), frame.top());
+        }
+    }
+#endif
+    return QtWindowServices::framePosition(window);
 }
 
 void UnixServices::restrictFrame(QWidget* window, bool maximise, bool movable)

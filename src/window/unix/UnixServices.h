@@ -19,6 +19,8 @@ public:
     Desktop desktop() override;
     bool compositorDecorates() override;
     void restrictFrame(QWidget* window, bool maximise, bool movable) override;
+    // On X11, asked of the X server.
+    QPoint framePosition(QWidget* window) override;
 
 protected:
     void playBeep() override;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <windows.h>
 
@@ -30,6 +31,16 @@ void WindowsServices::playBeep()
 {
     // The sound the user has chosen for the default beep, played asynchronously.
     MessageBeep(MB_OK);
+}
+
+QPoint WindowsServices::framePosition(QWidget* window)
+{
+    RECT outer{};
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !GetWindowRect(reinterpret_cast<HWND>(window->winId()), &outer))
+        return QtWindowServices::framePosition(window);
+    const qreal ratio = handle->devicePixelRatio();
+    return {qRound(outer.left / ratio), qRound(outer.top / ratio)};
 }
 
 void WindowsServices::restrictFrame(QWidget* window, bool maximise, bool movable)

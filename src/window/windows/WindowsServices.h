@@ -15,6 +15,7 @@ public:
     Desktop desktop() override { return Desktop::Windows; }
     bool compositorDecorates() override { return false; }
     void restrictFrame(QWidget* window, bool maximise, bool movable) override;
+    QPoint framePosition(QWidget* window) override;
 
 protected:
     void playBeep() override;
