@@ -38,6 +38,7 @@ private Q_SLOTS:
     void closeRequests_data();
     void closeRequests();
     void whereTheCompositorPlacesTheWindow();
+    void aTextIsDealtForTheTileItComesInto();
     void aRunSurvivesTheWindowGettingSmaller_data();
     void aRunSurvivesTheWindowGettingSmaller();
 };
@@ -606,6 +607,28 @@ void TestWindow::whereTheCompositorPlacesTheWindow()
     QCOMPARE(window.grid()->pairsInPlay(), 1);
     QCOMPARE(window.minimumSize(), window.size());
     QCOMPARE(window.maximumSize(), window.size());
+}
+
+void TestWindow::aTextIsDealtForTheTileItComesInto()
+{
+    // Before any text, tiled to half the screen, floated and tiled to the same half again (i3): the
+    // first text is dealt for the half, not for the screen the window once asked for.
+    if (!WindowFixture::platformMovesWindows())
+        QSKIP("this platform sizes no window for a test (Qt's minimal platform, as under Wine)");
+    WindowFixture f(QRect(0, 0, 1366, 768));
+    TypingWindow& window = *f.window;
+    // Sized as the window manager sizes it; laid out for each size at once, there being no text.
+    const auto sizeTo = [&](QSize size) {
+        window.windowHandle()->resize(size);
+        return QTest::qWaitFor([&] { return f.grid().columns() == size.width() * 15 / 110; });
+    };
+    const QSize half(679, 740);
+    QVERIFY(sizeTo(half));
+    QVERIFY(sizeTo(QSize(1300, 700)));
+    QVERIFY(sizeTo(half));
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghij").repeated(300)));
+    QCOMPARE(f.grid().columns(), half.width() * 15 / 110);
+    QCOMPARE(f.reference(0)->text().size(), f.grid().columns());
 }
 
 void TestWindow::aRunSurvivesTheWindowGettingSmaller_data()

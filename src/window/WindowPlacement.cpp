@@ -64,8 +64,9 @@ void WindowPlacement::show()
 QSize WindowPlacement::room() const
 {
     const QSize now = m_window->size();
-    // Sized by the desktop since it was laid out: that is the room it has now.
-    if (m_kept.isValid() && now != m_kept)
+    // Sized by the desktop against its wish, since it was laid out or before (a tiling window
+    // manager's tile, which it may give again after floating it): that is the room it has now.
+    if (m_kept.isValid() && (now != m_kept || m_forced))
         return now.grownBy(m_frame);
     if (compositorPlaces())
         return m_sized ? now : m_services.screenArea().size();
@@ -136,8 +137,10 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Resize:
         if (m_sized || !compositorPlaces()) {
-            if (m_kept.isValid() && m_window->size() != m_kept)
+            if (m_kept.isValid() && m_window->size() != m_kept) {
+                m_forced = true;
                 Q_EMIT roomChanged();
+            }
         }
         break;
     default:
@@ -202,6 +205,8 @@ void WindowPlacement::watchScreen()
 
 void WindowPlacement::screenChanged()
 {
+    // The screen's room decides again.
+    m_forced = false;
     // A compositor gives a maximised window the new size itself; asked to keep the old one, it
     // might not. Its resize then says so (the window has been exposed: no second expose comes).
     if (compositorPlaces() && m_sized) {

@@ -91,6 +91,7 @@ private:
     QTimer m_moveBack;
     int m_moveBackTries = 0;
 
-    QSize m_kept;          // the size last laid out for; invalid before
-    bool m_sized = false;  // the compositor has given the window a size
+    QSize m_kept;           // the size last laid out for; invalid before
+    bool m_forced = false;  // the desktop has sized the window against its wish
+    bool m_sized = false;   // the compositor has given the window a size
 };

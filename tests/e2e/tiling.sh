@@ -97,12 +97,15 @@ type_on 400 470
 stop_run "$win" alt+s
 open_file "$win" alt+e "$E2E_TMP/text.txt"
 # Laid out afresh: the lines no wider than the window is now.
+# Its text too: 7 px a character (a line widget as wide as the window could hold a text dealt for
+# the whole screen).
 lines_fit() {
-    local x y w h X Y WIDTH HEIGHT SCREEN WINDOW
+    local x y w h X Y WIDTH HEIGHT SCREEN WINDOW first
     eval "$(xdotool getwindowgeometry --shell "$win")"
     read -r x y w h < <(extents "参考行 1")
-    echo "the first line at $x, $y, $w x $h in the window at $X, $Y, $WIDTH x $HEIGHT" >"$E2E_TMP/lines"
-    [ "$w" -le "$WIDTH" ]
+    first=$(/usr/bin/python3 "$E2E_DIR/atspi.py" text "参考行 1" "$E2E_DEADLINE")
+    echo "the first line at $x, $y, $w x $h, ${#first} characters, in the window at $X, $Y, $WIDTH x $HEIGHT" >"$E2E_TMP/lines"
+    [ "$w" -le "$WIDTH" ] && [ $((${#first} * 7)) -le "$WIDTH" ]
 }
 wait_until "the lines of the next text to fit the window" lines_fit
 cat "$E2E_TMP/lines"
