@@ -1,13 +1,15 @@
 // What a typist waits for: a key, delivered as the platform plugin delivers it (through Qt's window
 // system queue, then the shortcut override, the shortcut map and the window to the focused line),
 // until the paint it causes has been flushed to the screen; on a full 1920 x 1080 grid of the
-// English sample text, one wrong character in twenty; and one tick of the run's clock.
+// English sample text, one wrong character in twenty; and the tick of the run's clock that shows
+// the key in the caption.
 //
 // After each key press the event loop runs as the application's own would, until the window has
-// painted and flushed; timers are held back meanwhile, so that the run's 100 ms tick (measured on
-// its own at the end) never falls into a key's figures. The key's release follows, outside the
-// measurement, as it comes well after the paint when a person types. A key that was not painted
-// and flushed ends the benchmark with an error.
+// painted and flushed; timers are held back meanwhile, so that the key's own figures are the key's.
+// The key's release follows, outside the measurement, as it comes well after the paint when a
+// person types; then the run's clock moves on by a tick, and the tick that writes the key's figures
+// into the caption is measured as the key's caption. A key that was not painted and flushed ends
+// the benchmark with an error.
 //
 // The platform is the environment's: offscreen where QT_QPA_PLATFORM says so or there is no
 // display, the X server of DISPLAY (xcb) otherwise, where a flush puts the pixels on the server.
@@ -16,9 +18,11 @@
 // --collect-atstart=no) only the keys are counted, and the counts are dumped after each key of the
 // first lines, named by where the key falls on its line: "key first|middle|last|advance LINE COLUMN"
 // (the first and last 20 columns, the columns between, and the key that completes the line and
-// moves the input on). scripts/key-instructions.py reads the dumps.
+// moves the input on), and the caption's tick after each: "tick caption LINE COLUMN".
+// scripts/key-instructions.py reads the dumps.
 
 #include "FakeServices.h"
+#include "window/QtWindowServices.h"
 #include "window/TypingWindow.h"
 
 #include <QAction>
@@ -103,6 +107,11 @@ int main(int argc, char* argv[])
     QApplication::setCursorFlashTime(0);
     FakeServices services;
     services.screen = QRect(0, 0, 1920, 1080);
+    // The caption as the platform's own services write it.
+    const std::unique_ptr<QtWindowServices> platform = QtWindowServices::create();
+    services.captionWriter = [&platform](QWidget* w, const QString& caption) {
+        return platform->writeCaption(w, caption);
+    };
     services.nextFiles = {QStringLiteral(CLAVORIN_EXAMPLES "/english-lighthouse.txt")};
     TypingWindow window(services);
     window.setGeometry(services.screen);
@@ -121,7 +130,7 @@ int main(int argc, char* argv[])
 
     // Under callgrind, the first lines are enough: each key's count is its own dump.
     const int lines = RUNNING_ON_VALGRIND ? std::min(4, window.grid()->pairsInPlay()) : window.grid()->pairsInPlay();
-    std::vector<double> all, first, middle, last, advance;
+    std::vector<double> all, first, middle, last, advance, captions;
     int count = 0;
     for (int i = 0; i < lines; ++i) {
         const QString reference = window.grid()->referenceLine(i)->text();
@@ -153,6 +162,18 @@ int main(int argc, char* argv[])
                     qPrintable(QStringLiteral("key %1 %2 %3").arg(QLatin1String(where)).arg(i).arg(j)));
             QWindowSystemInterface::handleKeyEvent(handle, QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
+            // The tick that shows the key in the caption, and what it paints (the window's own
+            // caption, where it draws one).
+            services.clock += 100;
+            CALLGRIND_TOGGLE_COLLECT;
+            const double tickStart = threadMs();
+            window.tick();
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
+            const double tickMs = threadMs() - tickStart;
+            CALLGRIND_TOGGLE_COLLECT;
+            if (RUNNING_ON_VALGRIND)
+                CALLGRIND_DUMP_STATS_AT(qPrintable(QStringLiteral("tick caption %1 %2").arg(i).arg(j)));
+            captions.push_back(tickMs);
             all.push_back(ms);
             (qstrcmp(where, "advance") == 0 ? advance
              : qstrcmp(where, "first") == 0 ? first
@@ -178,6 +199,7 @@ int main(int argc, char* argv[])
     const Figures l = figures(last);
     const Figures n = figures(advance);
     const Figures t = figures(ticks);
+    const Figures c = figures(captions);
     std::printf("%-40s %10s %10s %10s %16s\n", "key until its paint is flushed", "median ms", "p99 ms", "max ms",
                 "goal");
     std::printf("%-40s %10.4f %10.4f %10.4f %16s\n", "  every key", a.median, a.p99, a.max, "0.02 / 0.10");
@@ -187,7 +209,9 @@ int main(int argc, char* argv[])
     std::printf("%-40s %10.2f %10s %10s %16s\n", "  last 20 / first 20", f.median > 0 ? l.median / f.median : 0.0, "",
                 "", "<= 1.05");
     std::printf("%-40s %10.4f %10.4f %10.4f\n", "  the key that completes a line", n.median, n.p99, n.max);
-    std::printf("%-40s %10.4f %10.4f %10.4f %16s\n", "one tick (score, caption, its paint)", t.median, t.p99, t.max,
+    std::printf("%-40s %10.4f %10.4f %10.4f %16s\n", "the tick that shows a key in the caption", c.median, c.p99,
+                c.max, "<= the key's");
+    std::printf("%-40s %10.4f %10.4f %10.4f %16s\n", "a tick with nothing new to show", t.median, t.p99, t.max,
                 "1 ms");
     std::printf("(%zu keys, each painted and flushed; %d beeps; %zu ticks; load average after the keys %s)\n",
                 all.size(), services.beeps, ticks.size(), loadAfterKeys.constData());

@@ -16,7 +16,7 @@ def read_dump(path):
     callee = None
     with open(path, errors="replace") as dump:
         for line in dump:
-            m = re.match(r"desc: Trigger: Client Request: key (\w+) (\d+) (\d+)", line)
+            m = re.match(r"desc: Trigger: Client Request: (?:key|tick) (\w+) (\d+) (\d+)", line)
             if m:
                 trigger = m.group(1)
                 continue
@@ -68,7 +68,10 @@ if keys.get("first") and keys.get("last"):
 if keys.get("advance"):
     print(f"{'  the key that completes a line':40} {statistics.median(keys['advance']):10.0f} "
           f"{p99(keys['advance']):10.0f} {max(keys['advance']):10.0f} {'<= 1 M':>16}")
+if keys.get("caption"):
+    print(f"{'  the tick that shows a key in the caption':40} {statistics.median(keys['caption']):10.0f} "
+          f"{p99(keys['caption']):10.0f} {max(keys['caption']):10.0f} {'<= the key':>16}")
 print(f"{'glyph runs drawn per key':40} {statistics.median(typed_runs):10.0f} {p99(typed_runs):10.0f} "
       f"{max(typed_runs):10.0f} {'1':>16}")
 print(f"{'  mean over the keys (a space draws none)':40} {statistics.mean(typed_runs):10.2f}")
-print(f"({sum(len(v) for v in keys.values())} keys counted)")
+print(f"({sum(len(v) for k, v in keys.items() if k != 'caption')} keys counted)")

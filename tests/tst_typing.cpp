@@ -19,6 +19,7 @@ private Q_SLOTS:
     void phases();
     void tickShowsTheFiguresInTheCaption();
     void stopShowsTheResult();
+    void captionsWrittenPastQt();
     void aWordTakenBackIsACorrectionForEachCharacter();
     void stopBeforeTheFirstTickReadsTheClock();
     void finishingTheLastLineEndsTheRun_data();
@@ -197,6 +198,30 @@ void TestTyping::tickShowsTheFiguresInTheCaption()
     QCOMPARE(f.window->windowTitle(),
              QStringLiteral("英文打字考试：正确数=2，正确率=66.67%，用时=2:5分，速度=1字/分。"));
     QCOMPARE(f.window->lastTick(), qint64(1125));
+}
+
+void TestTyping::captionsWrittenPastQt()
+{
+    // As on X11: a run's captions written by the services, read by a screen reader as the window's
+    // name; the title the result, as Qt sets it, once the run is over.
+    WindowFixture f;
+    f.services.writesCaptions = true;
+    QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
+    const QString loaded = f.window->windowTitle();
+    QVERIFY(f.trigger("actionBegin"));
+    Input::type(QStringLiteral("ab"));
+    f.services.clock += 1000;
+    f.window->tick();
+    QCOMPARE(f.services.captionsWritten.size(), 1);
+    QVERIFY(f.services.captionsWritten.last().startsWith(QStringLiteral("英文打字考试：正确数=2，")));
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.window.get())->text(QAccessible::Name),
+             f.services.captionsWritten.last());
+    QCOMPARE(f.window->windowTitle(), loaded);
+    QVERIFY(f.trigger("actionStop"));
+    const QString result = f.services.messages.value(0).text;
+    QCOMPARE(f.window->windowTitle(), result);
+    QCOMPARE(f.services.captionsWritten.last(), result);
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.window.get())->text(QAccessible::Name), result);
 }
 
 void TestTyping::stopShowsTheResult()

@@ -29,6 +29,7 @@ public:
     QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
                            const QString& initialDir) override;
     QRect screenArea() override;
+    bool writeCaption(QWidget*, const QString&) override { return false; }
     // Qt's idea of it, where the window system says no more (a subclass may ask it).
     QPoint framePosition(QWidget* window) override;
     bool progress(QWidget* parent, const QString& label, qint64 done, qint64 total) override;

@@ -325,7 +325,7 @@ void TypingWindow::tick()
         return;
     m_lastTick = now;
     m_captionStale = false;
-    setWindowTitle(currentResult());
+    writeCaption(currentResult());
 }
 
 void TypingWindow::stop()
@@ -335,11 +335,26 @@ void TypingWindow::stop()
     // old, or from before this run.
     const qint64 now = m_services.clockMilliseconds();
     m_lastTick = now / 1000;
-    // The caption keeps the final figures once the box is closed.
+    // The caption keeps the final figures once the box is closed: the window's title, as Qt sets it.
     const QString result = currentResult();
+    setAccessibleName({});
     setWindowTitle(result);
+    // Where the run's captions were written past Qt, its title may already be this text: written
+    // again, it stands.
+    m_services.writeCaption(this, result);
     const DialogUp up(m_dialogsUp);
     m_services.showResult(this, result, m_grid->checker().record(), now - m_runStartMs);
+}
+
+void TypingWindow::writeCaption(const QString& caption)
+{
+    // Ten times a second while the figures change: as cheaply as the desktop allows. A screen
+    // reader reads it as the window's name all the same.
+    if (m_services.writeCaption(this, caption)) {
+        setAccessibleName(caption);
+        return;
+    }
+    setWindowTitle(caption);
 }
 
 QString TypingWindow::currentResult() const

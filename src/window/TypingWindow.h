@@ -81,6 +81,8 @@ private:
     // The six commands, the clock and the typing lines' locks, as the phase has them.
     void setPhase(RunPhase phase);
     QString currentResult() const;
+    // A run's caption, written by the services where they can write it for less than the title.
+    void writeCaption(const QString& caption);
 
     bool isRunning() const override;
     qint64 runMilliseconds() const override;

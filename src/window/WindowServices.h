@@ -66,6 +66,10 @@ public:
     // a caption bar and a border only. (Some X11 window managers hold the program to it too: a
     // window that may not be moved stays where they first put it.)
     virtual void restrictFrame(QWidget* window, bool maximise, bool movable) = 0;
+    // The caption of a run, ten times a second: written straight to the window system where that
+    // costs less than Qt's way (Qt writes X11's old title property through Xlib's locale
+    // conversion, more than a key costs); false where it doesn't, and the window sets its title.
+    virtual bool writeCaption(QWidget* window, const QString& caption) = 0;
     // Where the window's frame stands on the screen as the window system has it now. A window
     // manager in the middle of a drag ignores a move the program asks for, which Qt takes as done.
     virtual QPoint framePosition(QWidget* window) = 0;

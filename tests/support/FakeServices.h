@@ -2,10 +2,9 @@
 
 #include "window/WindowServices.h"
 
-#include <QWidget>
-
 #include <QStringList>
 #include <QVector>
+#include <QWidget>
 
 #include <functional>
 
@@ -44,6 +43,11 @@ public:
     std::function<void()> whileMessageShown;  // what the user sees while a message box is up
     std::function<void()> whileDialogShown;   // and while the file dialog is
     std::function<void()> whileReading;       // what the desktop does while a text is read
+    // Whether it writes a run's captions itself (as on X11), and what it wrote.
+    bool writesCaptions = false;
+    QStringList captionsWritten;
+    // Or who writes them (a benchmark: the platform's own services).
+    std::function<bool(QWidget*, const QString&)> captionWriter;
     // Where the window system has the window's frame, where it differs from Qt's idea of it.
     std::function<QPoint(QWidget*)> framePositionNow;
 
@@ -76,6 +80,15 @@ public:
     QRect screenArea() override { return screen; }
     Desktop desktop() override { return kind; }
     bool compositorDecorates() override { return decorates; }
+    bool writeCaption(QWidget* window, const QString& caption) override
+    {
+        if (captionWriter)
+            return captionWriter(window, caption);
+        if (!writesCaptions)
+            return false;
+        captionsWritten << caption;
+        return true;
+    }
     QPoint framePosition(QWidget* window) override
     {
         return framePositionNow ? framePositionNow(window) : window->frameGeometry().topLeft();

@@ -18,6 +18,7 @@
 #include <qguiapplication_platform.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 #endif
 
@@ -175,6 +176,39 @@ QPoint UnixServices::framePosition(QWidget* window)
     }
 #endif
     return QtWindowServices::framePosition(window);
+}
+
+bool UnixServices::writeCaption(QWidget* window, const QString& caption)
+{
+#ifdef CLAVORIN_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
+        !window->windowHandle())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr);
+        const quint32 found = reply ? reply->atom : 0;
+        std::free(reply);
+        return found;
+    };
+    if (!m_netWmName) {
+        m_netWmName = atom("_NET_WM_NAME");
+        m_utf8String = atom("UTF8_STRING");
+    }
+    if (!m_netWmName || !m_utf8String)
+        return false;
+    const QByteArray utf8 = caption.toUtf8();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), m_netWmName, m_utf8String, 8,
+                        quint32(utf8.size()), utf8.constData());
+    xcb_flush(connection);
+    return true;
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(caption);
+    return false;
+#endif
 }
 
 void UnixServices::restrictFrame(QWidget* window, bool maximise, bool movable)
