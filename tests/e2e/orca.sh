@@ -48,7 +48,7 @@ orca_pid=$(cat "$E2E_TMP/orca.pid")
 # Ended, and gone, with the test: script starts it in a session of its own, which the test's end
 # doesn't reach.
 end_orca() {
-    local clock_used clock_last
+    local clock_used clock_last clock_stat
     kill -TERM "$orca_pid" 2>/dev/null || return 0
     wait_clock_start
     while kill -0 "$orca_pid" 2>/dev/null; do

@@ -9,28 +9,60 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # since a met condition ends the wait at once and a sanitizer build can be slow. A busy machine gets
 # longer by the wall clock (see wait_clock_over).
 E2E_DEADLINE=${CLAVORIN_E2E_DEADLINE:-60}
-# The cores this test may run on (nproc counts those of its affinity, as the load shares them).
+# The cores this test may run on (nproc counts those of its affinity).
 E2E_CORES=$(nproc)
 
 source "$E2E_DIR/../tools.sh"
 require Xvfb xdotool xdpyinfo dbus-run-session
 
 # A wait's clock. A deadline is counted in a quiet machine's seconds: each moment by the wall clock
-# counts as much as the machine could give this test of it, the cores over the load average (at
-# most 1, at least 1/40). At load 25 on two cores a 60-s deadline is 12.5 minutes by the wall
-# clock, so that a test waits as long as the program is merely slow, and still fails once it is
-# stuck. Used as "local clock_used clock_last; wait_clock_start" and then "wait_clock_over SECONDS"
-# (dynamic scope: each wait has its own clock, nested waits included).
+# counts as much as the machine could give this test of it, at most 1, at least 1/40. That is the
+# cores over the load average, where the load is spread over the cores this test may run on: the
+# machine's load, times the share of it on those cores (how busy they are against how busy all
+# are, from /proc/stat since the wait began). So at load 25 on two cores a 60-s deadline is 12.5
+# minutes by the wall clock, and a test pinned to two idle cores of a loaded machine waits as on a
+# quiet one; a stuck program still fails. Used as "local clock_used clock_last clock_stat;
+# wait_clock_start" and then "wait_clock_over SECONDS" (dynamic scope: each wait has its own clock,
+# nested waits included).
+E2E_CPUS_ALL=$(grep -c '^cpu[0-9]' /proc/stat)
+E2E_ALLOWED=" "
+for range in $(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' ' '); do
+    for cpu in $(seq "${range%-*}" "${range#*-}"); do E2E_ALLOWED+="$cpu "; done
+done
+# cpu_times: "BUSY TOTAL" of the allowed cores, then of all, in clock ticks.
+cpu_times() {
+    local name user nice system idle iowait irq softirq steal rest busy total ab=0 at=0 allb=0 allt=0
+    while read -r name user nice system idle iowait irq softirq steal rest; do
+        case $name in cpu[0-9]*) ;; *) continue ;; esac
+        total=$((user + nice + system + idle + iowait + irq + softirq + steal))
+        busy=$((total - idle - iowait))
+        allb=$((allb + busy)) allt=$((allt + total))
+        case $E2E_ALLOWED in *" ${name#cpu} "*) ab=$((ab + busy)) at=$((at + total)) ;; esac
+    done </proc/stat
+    echo "$ab $at $allb $allt"
+}
 wait_clock_start() {
     clock_used=0
     clock_last=${EPOCHREALTIME/[.,]/}
+    clock_stat=$(cpu_times)
 }
 # wait_clock_over SECONDS: whether the wait has had SECONDS of a quiet machine's time.
 wait_clock_over() {
-    local now=${EPOCHREALTIME/[.,]/} load rest slowness
+    local now=${EPOCHREALTIME/[.,]/} load rest slowness ab at allb allt ab0 at0 allb0 allt0 mine all
     read -r load rest </proc/loadavg
-    # The load in hundredths, per core; a factor of 1 to 40.
-    slowness=$((10#${load/./} / E2E_CORES))
+    read -r ab0 at0 allb0 allt0 <<<"$clock_stat"
+    read -r ab at allb allt < <(cpu_times)
+    # Busy shares in thousandths; where too little time has passed to tell, the cores are taken to
+    # carry their part of the load.
+    mine=1000 all=1000
+    if [ $((at - at0)) -gt 0 ] && [ $((allt - allt0)) -gt 0 ] && [ $((allb - allb0)) -gt 0 ]; then
+        mine=$(((ab - ab0) * 1000 / (at - at0)))
+        all=$(((allb - allb0) * 1000 / (allt - allt0)))
+        [ "$all" -gt 0 ] || all=1
+    fi
+    # The load in hundredths, per core, as the cores this test may run on carry it; a factor of 1
+    # to 40.
+    slowness=$((10#${load/./} * mine / all / E2E_CPUS_ALL))
     ((slowness >= 100)) || slowness=100
     ((slowness <= 4000)) || slowness=4000
     clock_used=$((clock_used + (now - clock_last) * 100 / slowness))
@@ -120,7 +152,7 @@ fail() {
 # DESCRIPTION once the deadline has passed (and what the shell CODE prints then: the state the wait
 # ended in, not the one it began with), or at once if the program under test has ended.
 wait_until() {
-    local now_code= what clock_used clock_last
+    local now_code= what clock_used clock_last clock_stat
     if [ "$1" = --now ]; then
         now_code=$2
         shift 2
@@ -240,7 +272,7 @@ focus_window() {
 # wait_for_exit: true once the program has ended, with exit status 0 (a sanitizer's report makes it
 # non-zero); false if it is still running at the deadline.
 wait_for_exit() {
-    local status=0 clock_used clock_last
+    local status=0 clock_used clock_last clock_stat
     wait_clock_start
     while kill -0 "$PROGRAM_PID" 2>/dev/null; do
         wait_clock_over "$E2E_DEADLINE" && return 1
@@ -331,7 +363,7 @@ stop_run() {
 # close_box WINDOW: answers a message box with Enter, as often as it takes: the box ignores keys in
 # its first half second (they were meant for the line being typed).
 close_box() {
-    local clock_used clock_last
+    local clock_used clock_last clock_stat
     wait_clock_start
     focus_window "$1"
     while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
@@ -443,7 +475,7 @@ open_in_compositor() {
 # false otherwise, for a step that is tried again (a key that may have gone before its window could
 # take it).
 wait_briefly() {
-    local seconds=$1 clock_used clock_last
+    local seconds=$1 clock_used clock_last clock_stat
     shift
     wait_clock_start
     until "$@"; do
