@@ -137,12 +137,21 @@ background() {
     EXTRA_PIDS+=($!)
 }
 
+# The test's name for files it leaves: the script and its arguments that are no paths (a window
+# manager, a scale), and this run's own mark (its private folder's), so that neither the tests of
+# one script nor two test commands at once write the same file.
+E2E_NAME=$(basename "$0" .sh)
+for arg in "$@"; do
+    case $arg in */* | "") ;; *) E2E_NAME+="-$arg" ;; esac
+done
+E2E_NAME+="-${E2E_TMP##*-}"
+
 fail() {
+    local shot="${E2E_SHOT_DIR:-/tmp}/clavorin-e2e-failure-$E2E_NAME.png"
     echo "FAIL: $*" >&2
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
-        import -silent -window root "$E2E_TMP/failure.png" 2>/dev/null &&
-            cp "$E2E_TMP/failure.png" "${E2E_SHOT_DIR:-/tmp}/clavorin-e2e-failure-$(basename "$0" .sh).png" &&
-            echo "screenshot: ${E2E_SHOT_DIR:-/tmp}/clavorin-e2e-failure-$(basename "$0" .sh).png" >&2
+        import -silent -window root "$E2E_TMP/failure.png" 2>/dev/null && cp "$E2E_TMP/failure.png" "$shot" &&
+            echo "screenshot: $shot" >&2
     fi
     [ -f "$E2E_TMP/program.log" ] && sed 's/^/program: /' "$E2E_TMP/program.log" >&2
     exit 1
