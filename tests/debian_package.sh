@@ -10,6 +10,15 @@ trap 'rm -rf "$out"' EXIT
 (cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; exit 1; }
 deb=$(ls "$out"/clavorin_*.deb)
 echo "package: $(basename "$deb")"
+# The package names the Debian release it was built for, in its version and its changelog.
+. /etc/os-release
+if [ "${ID:-}" = debian ]; then
+    want="1~deb${VERSION_ID%%.*}u1"
+    version=$(dpkg-deb -f "$deb" Version)
+    [ "${version#*-}" = "$want" ] || { echo "FAIL: version $version is not Debian ${VERSION_ID}'s ($want)"; exit 1; }
+    entry=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/clavorin/changelog.Debian.gz | gzip -dc | head -1)
+    case $entry in "clavorin ($version) ${VERSION_CODENAME:-}; "*) ;; *) echo "FAIL: changelog starts '$entry'"; exit 1 ;; esac
+fi
 lintian --info --pedantic "$deb" 2>&1 | grep -v "running with root privileges" | tee "$out/lintian.log" || true
 # Every error and warning fails, but lintian's AppStream check where AppStream itself finds nothing
 # but what tests/tools.sh lets pass (the <developer> element, which AppStream 0.16 does not know).
