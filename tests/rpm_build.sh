@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The RPM as a Fedora packager builds it: rpmbuild from the project's source tarball
 # (scripts/dist.sh) and the build recipe packaging/rpm/clavorin.rpmbuild, its %check validating the
-# launcher and the AppStream metadata; then what an RPM distribution reads of the package: licence,
+# launcher and the AppStream metadata and running the fast suite; then what an RPM distribution reads of the package: licence,
 # summary, the fonts as requirements, no standard folder owned; and rpmlint, over the binary and the
 # source package (the recipe is in the latter), says nothing but what is listed below with its
 # reason. rpmbuild itself fails on an installed file the recipe does not list.
@@ -28,6 +28,9 @@ check() {
     fi
 }
 grep -q 'org.clavorin.clavorin.metainfo.xml: OK' "$out/rpmbuild.log" || { echo "FAIL: %check did not validate the metadata"; failures=$((failures + 1)); }
+# %check ran the fast suite, all of it passing (rpmbuild fails on a failing test).
+grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$out/rpmbuild.log" ||
+    { echo "FAIL: %check did not run the fast suite"; failures=$((failures + 1)); }
 tag() { rpm -qp --queryformat "%{$1}" "$package"; }
 check License "$(tag LICENSE)" MIT
 check Summary "$(tag SUMMARY)" "Typing test for English and Chinese text"
@@ -35,6 +38,10 @@ check Summary "$(tag SUMMARY)" "Typing test for English and Chinese text"
 check URL "$(tag URL)" "$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$source_dir/data/org.clavorin.clavorin.metainfo.xml")"
 for font in 'font(arplumingcn)' 'font(inconsolata)'; do
     check "the requirement $font" "$(rpm -qp --requires "$package" | grep -cxF "$font")" 1
+done
+# What the program loads at run time when it is there: the beep's library, Wayland's plugin.
+for weak in libcanberra qt6-qtwayland; do
+    check "the weak dependency $weak" "$(rpm -qp --recommends "$package" | grep -cxF "$weak")" 1
 done
 check "the licence file" "$(rpm -qp --licensefiles "$package" | grep -c '/LICENSE$')" 1
 for folder in /usr /usr/bin /usr/lib64 /usr/share /usr/share/applications /usr/share/metainfo /usr/share/doc \
