@@ -21,7 +21,7 @@ if [ "${ID:-}" = debian ]; then
 fi
 lintian --info --pedantic "$deb" 2>&1 | grep -v "running with root privileges" | tee "$out/lintian.log" || true
 # Every error and warning fails, but lintian's AppStream check where AppStream itself finds nothing
-# but what tests/tools.sh lets pass (the <developer> element, which AppStream 0.16 does not know).
+# but what tests/tools.sh lets pass (AppStream 1.0's notes on the developer's name).
 suppress=()
 if grep -q '^W: clavorin: appstream-metadata-validation-failed' "$out/lintian.log"; then
     mkdir "$out/tree"

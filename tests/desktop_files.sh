@@ -10,6 +10,6 @@ desktop-file-validate "$data/org.clavorin.clavorin.desktop"
 appstreamcli validate --pedantic --no-net "$data/org.clavorin.clavorin.metainfo.xml" || true
 issues=$(appstream_issues appstreamcli validate --pedantic --no-net "$data/org.clavorin.clavorin.metainfo.xml")
 [ -z "$issues" ] || { echo "FAIL: AppStream issues: $issues"; exit 1; }
-appstream-util validate --nonet "$data/org.clavorin.clavorin.metainfo.xml" ||
+appstream-util validate-strict --nonet "$data/org.clavorin.clavorin.metainfo.xml" ||
     { echo "FAIL: appstream-util's strict validation"; exit 1; }
 echo "PASS: the launcher and the AppStream metadata validate"

@@ -21,9 +21,15 @@ require() {
 }
 
 # appstream_issues COMMAND...: runs an AppStream validation (appstreamcli validate ... or
-# validate-tree ...) and prints every issue it reports but this one, which the metadata can't mend:
-# AppStream 0.16 doesn't know the <developer> element that 1.0 asks for. Prints nothing when
-# nothing else was reported.
+# validate-tree ...) and prints every issue it reports but these notes (info), on what the metadata
+# says on purpose:
+#   developer-name-tag-deprecated, developer-info-missing (AppStream 1.0): the developer's name is
+#     given as <developer_name>, as appstream-glib's strict validation (Fedora's) refuses the
+#     <developer> element 1.0 would have
+#   relation-control-in-requires: the keyboard is required, not recommended: a typing test is of
+#     no use without one
+# Prints nothing when nothing else was reported.
 appstream_issues() {
-    "$@" 2>&1 | grep -E '^[EWIP]: ' | grep -Ev ': unknown-tag developer$' || true
+    "$@" 2>&1 | grep -E '^[EWIP]: ' |
+        grep -Ev '^I: [^ ]+ (developer-name-tag-deprecated|developer-info-missing|relation-control-in-requires)( |$)' || true
 }
