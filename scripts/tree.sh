@@ -2,8 +2,9 @@
 # scripts/check-package.sh and scripts/test-debian13.sh, run as root.
 #   tree_init [DIR]     the tree in DIR (kept at the end), or in a new folder removed at the end;
 #                       sets $tree, and $tree_work: a folder beside it for logs, removed at the end
-#   tree_mount          /proc, and /sys and /dev bound as slaves: unmounting them in the tree
-#                       never reaches the host's own mounts under them (/dev/pts, /dev/shm, cgroups)
+#   tree_mount          the tree bound onto itself (its / a mount point), /proc, and /sys and /dev
+#                       bound as slaves: unmounting them in the tree never reaches the host's own
+#                       mounts under them (/dev/pts, /dev/shm, cgroups)
 # At exit: every process still running in the tree (an X server a check started) is ended, the
 # mounts are taken down recursively, innermost first, and the folders removed without crossing
 # into another file system.
@@ -63,6 +64,11 @@ tree_bind() {
 }
 
 tree_mount() {
+    # The tree's root a mount point of its own, private, as a machine's / is: what runs inside can
+    # change its propagation (mount --make-rshared /) without reaching the host's.
+    mount --bind "$tree" "$tree"
+    tree_mounted+=("$tree")
+    mount --make-private "$tree"
     mkdir -p "$tree/proc"
     mount -t proc proc "$tree/proc"
     tree_mounted+=("$tree/proc")

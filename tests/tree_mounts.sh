@@ -19,6 +19,8 @@ made=$(mktemp)
     tree_mount
     echo "$tree" >"$made"
     grep -q " $tree/dev/pts " /proc/self/mounts || { echo "FAIL: the tree's /dev/pts is not mounted"; exit 1; }
+    # Inside, / is a mount point (whose propagation the suite's tests change), as on a machine.
+    grep -q " $tree " /proc/self/mounts || { echo "FAIL: the tree's / is not a mount point"; exit 1; }
 )
 after=$(count)
 tree=$(cat "$made")

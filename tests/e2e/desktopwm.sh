@@ -17,7 +17,9 @@ printf '%s\n' "$text" >"$E2E_TMP/text.txt"
 start_x 1366x768
 case "$wm" in
     marco) background marco --no-composite --replace ;;
-    ukwm | budgie-wm) XDG_SESSION_TYPE=x11 background "$wm" --replace ;;
+    # These refuse to start without being told the session is an X11 one (muffin since 6.4:
+    # "Unsupported session type").
+    muffin | ukwm | budgie-wm) XDG_SESSION_TYPE=x11 background "$wm" --replace ;;
     *) background "$wm" --replace ;;
 esac
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

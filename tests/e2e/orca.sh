@@ -43,7 +43,8 @@ fi
 # a line at a time only to a terminal: it writes to one of script's, which passes it on to the file.
 background script --quiet --flush --command "sh -c 'echo \$\$ >$E2E_TMP/orca.pid; exec ${alone[*]} orca --debug-file=/dev/tty'" \
     "$log" </dev/null >/dev/null
-wait_until --now "tail -n 3 '$log'" "Orca to start listening" grep -q "ORCA: Starting ATSPI registry" "$log"
+# Orca 43 logs "Starting ATSPI registry", Orca 48 "Starting Atspi main event loop".
+wait_until --now "tail -n 3 '$log'" "Orca to start listening" grep -qE "ORCA: Starting (ATSPI registry|Atspi main event loop)" "$log"
 orca_pid=$(cat "$E2E_TMP/orca.pid")
 # Ended, and gone, with the test: script starts it in a session of its own, which the test's end
 # doesn't reach.
