@@ -66,15 +66,16 @@ done
 #                                  "invalid" there; the tag is checked above to be the SPDX "MIT"
 #   no-manual-page-for-binary      rpmlint 2.4 compares the program's name with the manual page's
 #                                  section ("1"), not its file name; clavorin.1.gz is in the package
-#   spelling-error ('ibus', ...)   rpmlint 2.7 (Debian 13) spells the description: ibus is the input
-#                                  method's name, as its package and command have it
+#   spelling-error ('ibus', ...)   rpmlint 2.7 (Debian 13) spells the description (an error there):
+#                                  ibus is the input method's name, as its package and command
+#                                  have it
 # Manual pages are gzip-compressed, as RPM distributions compress them.
 printf 'CompressExtension = "gz"\n' >"$out/rpmlint.toml"
 rpmlint -c "$out/rpmlint.toml" "$package" "$sources" >"$out/rpmlint.log" 2>&1 || true
 grep -E '^clavorin[.:]' "$out/rpmlint.log" | sort -u || true
 unexpected=$(grep -E '^clavorin[.:][^:]*: [EW]: ' "$out/rpmlint.log" |
     grep -Ev '^clavorin\.src: E: no-[a-z]+-file$' |
-    grep -Ev ': (E: no-signature|E: no-packager-tag|E: no-group-tag|W: no-buildroot-tag|W: invalid-url Source0: clavorin-[0-9.]+\.tar\.gz|W: invalid-license MIT|W: no-manual-page-for-binary clavorin|W: spelling-error \(.ibus.,)( |$)' || true)
+    grep -Ev ': (E: no-signature|E: no-packager-tag|E: no-group-tag|W: no-buildroot-tag|W: invalid-url Source0: clavorin-[0-9.]+\.tar\.gz|W: invalid-license MIT|W: no-manual-page-for-binary clavorin|[EW]: spelling-error \(.ibus.,)( |$)' || true)
 if [ -n "$unexpected" ]; then
     echo "FAIL: rpmlint reports more than the listed tags"
     failures=$((failures + 1))

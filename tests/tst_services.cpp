@@ -218,6 +218,10 @@ void TestServices::detailsOpenWithTheirButton()
     box.setClock([&now] { return now; });
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // The keyboard given to it, as a window manager gives it to a new dialog (in a bare X server
+    // Qt 6.8 leaves that to one).
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
     // The box as it was: its text, OK with the focus; the details not made yet, nor the chart
     // loaded for them.
     QCOMPARE(box.textLabel()->text().remove(QLatin1Char('\n')), resultText);

@@ -15,12 +15,15 @@ start_atspi
 text=$(printf 'abcdefghij%.0s' $(seq 100))
 printf '%s\n' "$text" >"$E2E_TMP/text.txt"
 start_x 1366x768
+# Each as its desktop's session starts it, under that desktop's name, which picks the settings its
+# packages give it (budgie-wm 10.9 aborts on GNOME 48's overlay-key 'Super', which Budgie's own
+# settings replace). muffin (since 6.4), ukwm and budgie-wm refuse to start unless told the
+# session is an X11 one ("Unsupported session type").
 case "$wm" in
-    marco) background marco --no-composite --replace ;;
-    # These refuse to start without being told the session is an X11 one (muffin since 6.4:
-    # "Unsupported session type").
-    muffin | ukwm | budgie-wm) XDG_SESSION_TYPE=x11 background "$wm" --replace ;;
-    *) background "$wm" --replace ;;
+    marco) XDG_CURRENT_DESKTOP=MATE background marco --no-composite --replace ;;
+    muffin) XDG_CURRENT_DESKTOP=X-Cinnamon XDG_SESSION_TYPE=x11 background muffin --replace ;;
+    ukwm) XDG_CURRENT_DESKTOP=UKUI XDG_SESSION_TYPE=x11 background ukwm --replace ;;
+    budgie-wm) XDG_CURRENT_DESKTOP=Budgie:GNOME XDG_SESSION_TYPE=x11 background budgie-wm --replace ;;
 esac
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until "$wm to manage the screen" wm_running
