@@ -209,10 +209,9 @@ int main(int argc, char* argv[])
     std::printf("%-40s %10.2f %10s %10s %16s\n", "  last 20 / first 20", f.median > 0 ? l.median / f.median : 0.0, "",
                 "", "<= 1.05");
     std::printf("%-40s %10.4f %10.4f %10.4f\n", "  the key that completes a line", n.median, n.p99, n.max);
-    std::printf("%-40s %10.4f %10.4f %10.4f %16s\n", "the tick that shows a key in the caption", c.median, c.p99,
-                c.max, "<= the key's");
-    std::printf("%-40s %10.4f %10.4f %10.4f %16s\n", "a tick with nothing new to show", t.median, t.p99, t.max,
-                "1 ms");
+    const char* goalRow = "%-40s %10.4f %10.4f %10.4f %16s\n";
+    std::printf(goalRow, "the tick that shows a key in the caption", c.median, c.p99, c.max, "<= the key's");
+    std::printf(goalRow, "a tick with nothing new to show", t.median, t.p99, t.max, "1 ms");
     std::printf("(%zu keys, each painted and flushed; %d beeps; %zu ticks; load average after the keys %s)\n",
                 all.size(), services.beeps, ticks.size(), loadAfterKeys.constData());
     return 0;

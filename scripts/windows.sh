@@ -36,7 +36,7 @@ ensure_deb_src() {
     fi
     local list=/etc/apt/sources.list.d/clavorin-deb-src.sources
     say "apt has no deb-src entry: adding $list for the archives apt already uses, then apt-get update"
-    python3 - "$list" <<'PY' | as_root tee "$1" >/dev/null
+    python3 - "$list" <<'PY' | as_root tee "$list" >/dev/null
 import glob, re, sys
 out = []
 # deb822 files: each stanza of Types deb again as deb-src.
@@ -56,18 +56,31 @@ for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
             continue
         fields["Types"] = "deb-src"
         out.append("\n".join(f"{k}: {v}" for k, v in fields.items()))
-# One-line entries.
+# One-line entries ("deb [options] URI SUITE COMPONENT..."), written as stanzas of the same file.
 for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
     try:
         lines = open(path).read().splitlines()
     except OSError:
         continue
     for line in lines:
-        if re.match(r"\s*deb\s", line) and "debian" in line:
-            out.append(re.sub(r"^\s*deb\s", "deb-src ", line))
+        entry = re.match(r"\s*deb\s+(?:\[([^\]]*)\]\s+)?(\S+)\s+(\S+)\s*(.*)$", line)
+        if not entry or "debian" not in entry.group(2):
+            continue
+        fields = {"Types": "deb-src", "URIs": entry.group(2), "Suites": entry.group(3)}
+        if entry.group(4).strip():
+            fields["Components"] = entry.group(4).strip()
+        # What matters for fetching sources: the archive's key, or its being trusted.
+        names = {"signed-by": "Signed-By", "trusted": "Trusted"}
+        for option in (entry.group(1) or "").split():
+            key, _, value = option.partition("=")
+            if key in names:
+                fields[names[key]] = value
+        out.append("\n".join(f"{k}: {v}" for k, v in fields.items()))
+if not out:
+    sys.exit("windows: apt fetches from no Debian archive to add a deb-src entry for")
 print("\n\n".join(out))
 PY
-    as_root apt-get -o DPkg::Lock::Timeout=600 update -q
+    as_root apt-get -o DPkg::Lock::Timeout=600 update -q >&2
 }
 
 # The source of a package at the version Debian has installed for the host (the host's Qt must be
@@ -76,11 +89,17 @@ source_dir() {
     local package=$1 version=$2 folder
     folder=$cache/sources/${package}_$version
     if [ ! -f "$folder/.complete" ]; then
-        ensure_deb_src
+        # Run inside $(...), where a failure would not stop the script by itself; what is said goes
+        # to stderr, the folder alone to stdout.
+        ensure_deb_src || exit 1
         rm -rf "$folder"
         mkdir -p "$folder"
         say "fetching the source of $package $version"
-        (cd "$folder" && apt-get source -q "$package=$version" 2>&1 | grep -v -e "^W: Download is performed unsandboxed" >&2)
+        if ! (cd "$folder" && apt-get source -q "$package=$version" >apt-source.log 2>&1); then
+            grep -v -e "^W: Download is performed unsandboxed" "$folder/apt-source.log" >&2
+            say "could not fetch the source of $package $version"
+            exit 1
+        fi
         touch "$folder/.complete"
     fi
     find "$folder" -mindepth 1 -maxdepth 1 -type d | head -n1
