@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The RPM as a Fedora packager builds it: rpmbuild from the project's source tarball
-# (scripts/dist.sh) and the build recipe packaging/rpm/clavorin.rpmbuild, its %check validating the
+# (scripts/dist.sh) and the build recipe packaging/rpm/clavorin.spec, its %check validating the
 # launcher and the AppStream metadata and running the fast suite; then what an RPM distribution reads of the package: licence,
 # summary, the fonts as requirements, no standard folder owned; and rpmlint, over the binary and the
 # source package (the recipe is in the latter), says nothing but what is listed below with its
@@ -16,7 +16,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$source_dir/scripts/dist.sh" "$out" >/dev/null
 rpmbuild -ba --nodeps --load "$source_dir/tests/rpm-macros" --define "_topdir $out/rpm" --define "_sourcedir $out" \
-    "$source_dir/packaging/rpm/clavorin.rpmbuild" >"$out/rpmbuild.log" 2>&1 || { tail -40 "$out/rpmbuild.log"; echo "FAIL: rpmbuild"; exit 1; }
+    "$source_dir/packaging/rpm/clavorin.spec" >"$out/rpmbuild.log" 2>&1 || { tail -40 "$out/rpmbuild.log"; echo "FAIL: rpmbuild"; exit 1; }
 package=$(ls "$out"/rpm/RPMS/x86_64/clavorin-*.x86_64.rpm)
 sources=$(ls "$out"/rpm/SRPMS/clavorin-*.src.rpm)
 echo "packages: $(basename "$package") $(basename "$sources")"
@@ -57,9 +57,6 @@ done
 #   no-signature, no-packager-tag  signing and the packager are the distribution's, not the sources'
 #   invalid-url Source0            no release tarballs are published for download; the tarball is
 #                                  made by scripts/dist.sh
-#   no-...-file (source package)   the source package holds the recipe under the project's own
-#                                  name for it, not the file ending rpmlint looks for; a
-#                                  distribution's packaging tree keeps it under that name
 #   no-group-tag, no-buildroot-tag Debian's rpmlint still asks for tags Fedora dropped (RPM 4.6
 #                                  sets the build root itself; Group is not used)
 #   invalid-license MIT            Debian's rpmlint ships no list of licences: every licence is
@@ -74,7 +71,6 @@ printf 'CompressExtension = "gz"\n' >"$out/rpmlint.toml"
 rpmlint -c "$out/rpmlint.toml" "$package" "$sources" >"$out/rpmlint.log" 2>&1 || true
 grep -E '^clavorin[.:]' "$out/rpmlint.log" | sort -u || true
 unexpected=$(grep -E '^clavorin[.:][^:]*: [EW]: ' "$out/rpmlint.log" |
-    grep -Ev '^clavorin\.src: E: no-[a-z]+-file$' |
     grep -Ev ': (E: no-signature|E: no-packager-tag|E: no-group-tag|W: no-buildroot-tag|W: invalid-url Source0: clavorin-[0-9.]+\.tar\.gz|W: invalid-license MIT|W: no-manual-page-for-binary clavorin|[EW]: spelling-error \(.ibus.,)( |$)' || true)
 if [ -n "$unexpected" ]; then
     echo "FAIL: rpmlint reports more than the listed tags"
