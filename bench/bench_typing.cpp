@@ -167,7 +167,7 @@ int main(int argc, char* argv[])
             services.clock += 100;
             CALLGRIND_TOGGLE_COLLECT;
             const double tickStart = threadMs();
-            window.tick();
+            window.session().tick();
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
             const double tickMs = threadMs() - tickStart;
             CALLGRIND_TOGGLE_COLLECT;
@@ -188,7 +188,7 @@ int main(int argc, char* argv[])
     for (int k = 0; k < 200; ++k) {
         services.clock += 1;
         const double start = threadMs();
-        window.tick();
+        window.session().tick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         ticks.push_back(threadMs() - start);
     }

@@ -304,8 +304,8 @@ private:
             break;
         case Event::Tick:
             f.services.clock += e.a;
-            if (f.window->isTicking()) {
-                f.window->tick();
+            if (f.window->session().isTicking()) {
+                f.window->session().tick();
                 m_ticked = true;
             }
             break;
@@ -354,7 +354,7 @@ private:
                                  f.enabled("actionExit") == enabled.exit && f.enabled("actionHelp") == enabled.help;
         if (!menuMatches)
             return "the menu is not the phase's";
-        if (f.window->isTicking() != running)
+        if (f.window->session().isTicking() != running)
             return "the timer runs outside a run or stands still in one";
 
         int wrongAdded = 0;

@@ -165,7 +165,7 @@ void TestTyping::phases()
         QCOMPARE(f.enabled("actionStop"), enabled.stop);
         QCOMPARE(f.enabled("actionExit"), enabled.exit);
         QCOMPARE(f.enabled("actionHelp"), enabled.help);
-        QCOMPARE(f.window->isTicking(), phase == RunPhase::Running);
+        QCOMPARE(f.window->session().isTicking(), phase == RunPhase::Running);
         QString states;
         for (int i = 0; i < 3; ++i)
             states += f.typing(i)->isLocked() ? QLatin1Char('L') : QLatin1Char('u');
@@ -190,14 +190,14 @@ void TestTyping::tickShowsTheFiguresInTheCaption()
     QVERIFY(f.load("actionEnglish", QStringLiteral("abcdefghijklmnopqr")));
     f.services.clock = 1000;
     QVERIFY(f.trigger("actionBegin"));
-    f.window->tick();
+    f.window->session().tick();
     QCOMPARE(f.window->windowTitle(), QStringLiteral("英文打字考试：正确数=0，正确率=0%，用时=0:0分，速度=0字/分。"));
     Input::type(QStringLiteral("abx"));
     f.services.clock = 1125;
-    f.window->tick();
+    f.window->session().tick();
     QCOMPARE(f.window->windowTitle(),
              QStringLiteral("英文打字考试：正确数=2，正确率=66.67%，用时=2:5分，速度=1字/分。"));
-    QCOMPARE(f.window->lastTick(), qint64(1125));
+    QCOMPARE(f.window->session().lastTick(), qint64(1125));
 }
 
 void TestTyping::captionsWrittenPastQt()
@@ -211,7 +211,7 @@ void TestTyping::captionsWrittenPastQt()
     QVERIFY(f.trigger("actionBegin"));
     Input::type(QStringLiteral("ab"));
     f.services.clock += 1000;
-    f.window->tick();
+    f.window->session().tick();
     QCOMPARE(f.services.captionsWritten.size(), 1);
     QVERIFY(f.services.captionsWritten.last().startsWith(QStringLiteral("英文打字考试：正确数=2，")));
     QCOMPARE(QAccessible::queryAccessibleInterface(f.window.get())->text(QAccessible::Name),
@@ -233,7 +233,7 @@ void TestTyping::stopShowsTheResult()
     Input::commit(QApplication::focusWidget(), QStringLiteral("中文字"));
     Input::commit(QApplication::focusWidget(), QStringLiteral("你好"));
     f.services.clock = 110;
-    f.window->tick();
+    f.window->session().tick();
     const QString caption = f.window->windowTitle();
     QCOMPARE(caption, QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:0分，速度=5字/分。"));
     f.services.clock = 111;
@@ -319,7 +319,7 @@ void TestTyping::finishingTheLastLineEndsTheRun()
     QCOMPARE(f.services.messages[0].title, QStringLiteral("考试结束"));
     QCOMPARE(f.services.messages[0].text,
              QStringLiteral("英文打字考试：正确数=17，正确率=94.44%，用时=1:0分，速度=17字/分。"));
-    QVERIFY(!f.window->isTicking());
+    QVERIFY(!f.window->session().isTicking());
     QVERIFY(!f.enabled("actionStop"));
     QVERIFY(f.enabled("actionBegin"));
     for (int i = 0; i < 3; ++i)

@@ -3,10 +3,9 @@
 #include "lines/LineColours.h"
 #include "lines/LineFont.h"
 #include "lines/LineInput.h"
-#include "text/TextFile.h"
-#include "typing/Score.h"
 #include "window/HelpText.h"
 #include "window/MenuBar.h"
+#include "window/TextLoader.h"
 #include "window/WindowCaption.h"
 #include "window/WindowLog.h"
 #include "window/WindowPlacement.h"
@@ -27,19 +26,6 @@
 
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-// The sample texts lie beside the program in the build, and in share/clavorin/examples once
-// installed.
-QString sampleFolder()
-{
-    const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString installed = programFolder.absoluteFilePath(QStringLiteral("../share/clavorin/examples"));
-    return QDir(installed).exists() ? QDir::cleanPath(installed) : programFolder.path();
-}
-
-}  // namespace
 
 TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     : QMainWindow(parent)
@@ -76,19 +62,23 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     }
     m_grid = new LineGrid(*this, m_lineFont, m_client);
 
-    m_tickTimer.setInterval(100);
-    connect(&m_tickTimer, &QTimer::timeout, this, &TypingWindow::tick);
+    m_session = new RunSession([&services] { return services.clockMilliseconds(); },
+                               [this] {
+                                   return RunSession::Texts{m_grid->referenceTexts(), m_grid->typedTexts()};
+                               },
+                               this);
+    connect(m_session, &RunSession::phaseChanged, this, &TypingWindow::phaseChanged);
+    connect(m_session, &RunSession::captionDue, this, &TypingWindow::writeCaption);
+    m_loader = std::make_unique<TextLoader>(services, this);
 
     buildMenu();
-    m_dialogFilter = QStringLiteral("*.txt (*.txt)");
-    m_dialogFolder = sampleFolder();
-    setPhase(RunPhase::NoText);
+    phaseChanged(RunPhase::NoText);
     // The window manager's frame is not known before the window is first shown, nor, where the
     // compositor sizes the window, its size: this is a first guess until the placement says.
     layOut();
     connect(m_placement, &WindowPlacement::roomChanged, this, &TypingWindow::roomChanged);
     connect(m_grid, &LineGrid::inputMoved, this, &TypingWindow::keepInputInView);
-    connect(m_grid, &LineGrid::inputMoved, this, [this] { m_captionStale = true; });
+    connect(m_grid, &LineGrid::inputMoved, m_session, &RunSession::inputChanged);
 }
 
 TypingWindow::~TypingWindow() = default;
@@ -267,16 +257,15 @@ void TypingWindow::keyPressEvent(QKeyEvent* event)
 {
     // Outside a run the window has the focus, not a line: text typed then is told what opens the
     // lines, as a locked line does.
-    if (m_phase == RunPhase::Ready && typesText(*event)) {
+    if (m_session->phase() == RunPhase::Ready && typesText(*event)) {
         m_grid->refuseInput();
         return;
     }
     QMainWindow::keyPressEvent(event);
 }
 
-void TypingWindow::setPhase(RunPhase phase)
+void TypingWindow::phaseChanged(RunPhase phase)
 {
-    m_phase = phase;
     const EnabledCommands enabled = enabledCommands(phase);
     m_actionEnglish->setEnabled(enabled.english);
     m_actionChinese->setEnabled(enabled.chinese);
@@ -290,9 +279,7 @@ void TypingWindow::setPhase(RunPhase phase)
         m_grid->unlockTyping(0);
         m_grid->focusTyping(0);
         m_grid->announceFocus(0);
-        m_tickTimer.start();
     } else {
-        m_tickTimer.stop();
         m_grid->lockTyping();
     }
 }
@@ -310,40 +297,21 @@ void TypingWindow::loadChinese()
 void TypingWindow::begin()
 {
     m_services.prepareBeep();
-    m_runStartMs = m_services.clockMilliseconds();
     m_grid->clearTyping();
-    m_captionStale = true;
-    setPhase(RunPhase::Running);
-}
-
-void TypingWindow::tick()
-{
-    const qint64 now = m_services.clockMilliseconds() / 1000;
-    // The figures change with the clock's second or with the input, nothing else: the other ticks
-    // of a second would work out and write the same caption again.
-    if (!m_captionStale && now == m_lastTick)
-        return;
-    m_lastTick = now;
-    m_captionStale = false;
-    writeCaption(currentResult());
+    m_session->begin();
 }
 
 void TypingWindow::stop()
 {
-    setPhase(RunPhase::Ready);
-    // The time is read now, once for the figures and the record: the last tick may be up to 100 ms
-    // old, or from before this run.
-    const qint64 now = m_services.clockMilliseconds();
-    m_lastTick = now / 1000;
+    const RunSession::Outcome outcome = m_session->stop();
     // The caption keeps the final figures once the box is closed: the window's title, as Qt sets it.
-    const QString result = currentResult();
     setAccessibleName({});
-    setWindowTitle(result);
+    setWindowTitle(outcome.result);
     // Where the run's captions were written past Qt, its title may already be this text: written
     // again, it stands.
-    m_services.writeCaption(this, result);
+    m_services.writeCaption(this, outcome.result);
     const DialogUp up(m_dialogsUp);
-    m_services.showResult(this, result, m_grid->checker().record(), now - m_runStartMs);
+    m_services.showResult(this, outcome.result, m_grid->checker().record(), outcome.milliseconds);
 }
 
 void TypingWindow::writeCaption(const QString& caption)
@@ -355,12 +323,6 @@ void TypingWindow::writeCaption(const QString& caption)
         return;
     }
     setWindowTitle(caption);
-}
-
-QString TypingWindow::currentResult() const
-{
-    const Score score = computeScore(m_grid->referenceTexts(), m_grid->typedTexts(), m_runStartMs / 1000, m_lastTick);
-    return resultText(score, m_mode.value_or(PracticeText::Mode::Chinese));
 }
 
 void TypingWindow::help()
@@ -380,12 +342,12 @@ void TypingWindow::exit()
 
 bool TypingWindow::isRunning() const
 {
-    return m_phase == RunPhase::Running;
+    return m_session->isRunning();
 }
 
 qint64 TypingWindow::runMilliseconds() const
 {
-    return m_services.clockMilliseconds() - m_runStartMs;
+    return m_session->runMilliseconds();
 }
 
 void TypingWindow::beep()
@@ -400,45 +362,20 @@ void TypingWindow::finish()
 
 void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
 {
-    const QString title =
-        mode == PracticeText::Mode::English ? QStringLiteral("打开英文练习文本") : QStringLiteral("打开中文练习文本");
     // From the dialog to the last message, one modal spell.
     const DialogUp up(m_dialogsUp);
-    const QString path = m_services.chooseOpenFile(this, title, m_dialogFilter, m_dialogFolder);
-    if (path.isEmpty())
-        return;
-    // As the user knows the path: C:\… on Windows.
-    const QString shownPath = QDir::toNativeSeparators(path);
-
     // Everything is read and checked before anything on screen changes, so that a file that
     // fails leaves the text loaded before as it was. The text is dealt for the window's room now,
     // which the desktop or the screen may have changed since the last.
     const Layout::Grid grid = plannedGrid();
     const int width = std::max(1, PracticeText::charactersPerLine(grid.columns, mode));
-    const QString label = QStringLiteral("正在读取 %1 ……").arg(shownPath);
-    const TextFile::Result loaded =
-        TextFile::load(path, mode, qsizetype(grid.pairs) * width,
-                       [&](qint64 done, qint64 total) { return m_services.progress(this, label, done, total); });
-    m_services.finishProgress();
+    const std::optional<TextLoader::Loaded> loaded = m_loader->pick(mode, qsizetype(grid.pairs) * width);
+    if (!loaded)
+        return;
 
-    switch (loaded.status) {
-    case TextFile::Result::Status::Cancelled:
-        return;
-    case TextFile::Result::Status::Unreadable:
-        m_services.message(this, QStringLiteral("无法读取文件“%1”：%2。").arg(shownPath, loaded.reason),
-                           WindowServices::Exclamation);
-        return;
-    case TextFile::Result::Status::NoUsableText:
-        m_services.message(this, QStringLiteral("没有可用的文本！"), WindowServices::Exclamation);
-        return;
-    case TextFile::Result::Status::Loaded:
-        break;
-    }
-
-    m_mode = mode;
     if (m_fontNotice)
         m_fontNotice->hide();
-    setWindowTitle(applicationTitle() + QStringLiteral(" － ") + shownPath);
+    setWindowTitle(applicationTitle() + QStringLiteral(" － ") + loaded->shownPath);
     // Emptied first: laying out must not move lines that are about to be dealt anew. Laid out for
     // the grid the text was read and dealt for: the room may have changed while it was read (a
     // window manager sizing the window while the progress box let events through), and a grid of
@@ -446,16 +383,8 @@ void TypingWindow::loadPracticeFile(PracticeText::Mode mode)
     // run is: the line being typed is kept in sight.
     m_grid->showText({});
     layOut(grid);
-    m_grid->showText(PracticeText::deal(loaded.text, width, m_grid->capacity()));
+    m_grid->showText(PracticeText::deal(loaded->file.text, width, m_grid->capacity()));
     m_placement->holdSize();
-    setPhase(RunPhase::Ready);
-    // Said, not silently mended: the file itself has a fault the user may want to know of, or was
-    // read in an encoding that may be the reason for odd characters.
-    if (loaded.skippedBytes > 0)
-        m_services.message(this,
-                           QStringLiteral("这个 UTF-8 文件中有 %1 个字节不成字符，已跳过。").arg(loaded.skippedBytes),
-                           WindowServices::Information);
-    else if (loaded.encoding != Encoding::Utf8 && loaded.encoding != Encoding::Gb18030)
-        m_services.message(this, QStringLiteral("按 %1 编码读取。").arg(displayName(loaded.encoding)),
-                           WindowServices::Information);
+    m_session->textLoaded(mode);
+    m_loader->tellOfReading(*loaded);
 }

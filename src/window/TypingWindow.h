@@ -4,10 +4,10 @@
 #include "text/PracticeText.h"
 #include "typing/LineChecker.h"
 #include "typing/RunPhase.h"
+#include "typing/RunSession.h"
 #include "window/WindowServices.h"
 
 #include <QMainWindow>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -16,13 +16,15 @@
 class MenuBar;
 class QAction;
 class QLabel;
+class TextLoader;
 class WindowCaption;
 class WindowPlacement;
 class WindowTitle;
 
 // The typing-test window: the title, a full-screen grid of line pairs and a menu bar of six
-// commands. It loads practice texts into the grid and runs the test: Begin starts the clock, the
-// caption shows the figures every 100 ms, and Stop (or the last line) ends the run with the result.
+// commands, put together. Its text loader reads practice texts, which it deals into the grid; its
+// run session runs the test (Begin starts the clock, the caption shows the figures every 100 ms,
+// and Stop or the last line ends the run), whose phases it shows in the menu and the lines.
 class TypingWindow : public QMainWindow, private CheckingRun {
     Q_OBJECT
 
@@ -38,21 +40,17 @@ public:
     void onFirstFrame(std::function<void()> work);
 
     // The mode of the text loaded; none before the first.
-    std::optional<PracticeText::Mode> mode() const { return m_mode; }
-    RunPhase phase() const { return m_phase; }
+    std::optional<PracticeText::Mode> mode() const { return m_session->mode(); }
+    RunPhase phase() const { return m_session->phase(); }
+    RunSession& session() const { return *m_session; }
     LineGrid* grid() const { return m_grid; }
     QAction* action(const QString& objectName) const;
-    // The clock reading of the last tick, whole seconds.
-    qint64 lastTick() const { return m_lastTick; }
-    bool isTicking() const { return m_tickTimer.isActive(); }
 
     // The menu commands, as a click on an enabled item runs them.
     void loadEnglish();
     void loadChinese();
     void begin();
     void stop();
-    // One beat of the run's clock: the caption shows the figures so far.
-    void tick();
     void help();
     void exit();
 
@@ -78,9 +76,8 @@ private:
     // Lets the user pick a practice file and deals its text for the mode into the grid; the mode
     // takes effect only when a text is loaded.
     void loadPracticeFile(PracticeText::Mode mode);
-    // The six commands, the clock and the typing lines' locks, as the phase has them.
-    void setPhase(RunPhase phase);
-    QString currentResult() const;
+    // The six commands and the typing lines' locks, as the phase has them.
+    void phaseChanged(RunPhase phase);
     // A run's caption, written by the services where they can write it for less than the title.
     void writeCaption(const QString& caption);
 
@@ -100,9 +97,8 @@ private:
     QLabel* m_fontNotice = nullptr;
     LineGrid* m_grid = nullptr;
     QFont m_lineFont;
-    QString m_dialogFilter;
-    QString m_dialogFolder;
-    QTimer m_tickTimer;
+    RunSession* m_session = nullptr;
+    std::unique_ptr<TextLoader> m_loader;
 
     QAction* m_actionEnglish = nullptr;
     QAction* m_actionChinese = nullptr;
@@ -111,11 +107,6 @@ private:
     QAction* m_actionExit = nullptr;
     QAction* m_actionHelp = nullptr;
 
-    std::optional<PracticeText::Mode> m_mode;
-    RunPhase m_phase = RunPhase::NoText;
-    qint64 m_runStartMs = 0;     // clock reading at Begin, milliseconds
-    qint64 m_lastTick = 0;       // clock reading of the last tick
-    bool m_captionStale = true;  // the input has changed since the caption was written
     // Boxes and dialogs of the program's up now: the file dialog may be the desktop's own, which
     // Qt's modality doesn't know of.
     int m_dialogsUp = 0;
