@@ -158,7 +158,22 @@ build_icu() {
     data=$work/icu/source/data/in/icudt${icu_version%%.*}l.dat
     mkdir -p "$work/items"
     LD_LIBRARY_PATH=$work/host/lib "$work/host/bin/icupkg" -x '*' -d "$work/items" "$src/source/data/in/$(basename "$data")"
-    grep -v -e '^#' -e '^$' "$root/packaging/windows/icu-data.lst" >"$work/keep.lst"
+    # A line of names apart by " | " keeps the first that this ICU has (a table renamed between
+    # versions); a line none of whose names it has stops the build.
+    local line name found
+    : >"$work/keep.lst"
+    while IFS= read -r line; do
+        case $line in '#'* | '') continue ;; esac
+        found=
+        for name in ${line//|/ }; do
+            if [ -e "$work/items/$name" ]; then
+                echo "$name" >>"$work/keep.lst"
+                found=1
+                break
+            fi
+        done
+        [ -n "$found" ] || { say "ICU $icu_version's data has no $line (packaging/windows/icu-data.lst)"; return 1; }
+    done <"$root/packaging/windows/icu-data.lst"
     rm -f "$data"
     LD_LIBRARY_PATH=$work/host/lib "$work/host/bin/icupkg" -s "$work/items" -a "$work/keep.lst" new "$data"
     (cd "$work/windows" && logged "$work/windows.log" env CC=$triple-gcc-posix CXX=$triple-g++-posix \
