@@ -6,6 +6,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+// windows.h makes MessageBox a macro, the name of the program's own box class.
+#undef MessageBox
 #else
 #include <sys/stat.h>
 #include <unistd.h>
