@@ -88,7 +88,7 @@ begin() {
     wait_said "$at" "输入行 1 text"
 }
 stop() {
-    local at
+    local at closed_at
     at=$(mark)
     xdotool key alt+s
     # An alert, which Orca reads whole: its title, then the result.
@@ -116,9 +116,17 @@ stop() {
     fi
     # Its OK pressed as Orca's user would (a key at once would be taken for the line's: the box
     # waits a moment before it takes keys).
+    closed_at=$(mark)
     /usr/bin/python3 "$E2E_DIR/atspi.py" press OK "$E2E_DEADLINE"
     /usr/bin/python3 "$E2E_DIR/atspi.py" absent 考试结束 "$E2E_DEADLINE" || fail "the result box did not close"
-    after_box
+    after_box "$closed_at"
+}
+# back_in_frame MARK: since the mark, Orca's last place is the main window itself. Where the box
+# was a window of its own (X11), Orca takes the main window for the active one only once it has
+# dealt with its activation; a focus change before that, Begin's, it leaves unsaid, and it says the
+# window instead.
+back_in_frame() {
+    tail -n "+$(($1 + 1))" "$log" | grep "Changing locusOfFocus" | tail -n 1 | grep -q " to \[frame | "
 }
 # run MARK: a run into the second line, stopped; one stopped in the first line; a third begun.
 run() {
@@ -141,7 +149,11 @@ start_program "$program"
 win=$(wait_for_window '^Clavorin$')
 focus_window "$win"
 open_file "$win" alt+e "$E2E_TMP/text.txt"
-after_box() { focus_window "$win"; }
+after_box() {
+    focus_window "$win"
+    wait_until --now "tail -n +$(($1 + 1)) '$log' | grep 'Changing locusOfFocus' | tail -n 2 | tr '\n' ' '" \
+        "Orca back in the main window" back_in_frame "$1"
+}
 run 0
 echo "X11: Orca said the first line at Begin, the second as the input moved on, the first again at the next Begin"
 stop_program
@@ -158,6 +170,7 @@ xdotool windowfocus --sync "$compositor" 2>/dev/null || true
 QT_QPA_PLATFORM=wayland start_program "$program"
 /usr/bin/python3 "$E2E_DIR/atspi.py" frame Clavorin "$E2E_DEADLINE" >/dev/null || fail "no window on Wayland"
 open_in_compositor "$E2E_TMP/text.txt"
+# The box is inside the window: Orca's active window never changed.
 after_box() { :; }
 run "$start"
 echo "PASS: Orca says the typing line at Begin and at each new line, on X11 and on Wayland"
