@@ -70,7 +70,7 @@ QList<DetectorVerdict> uchardetDetector(QByteArrayView bytes)
 
 QString decode(const QByteArray& bytes, EncodingDetector detector)
 {
-    TextDecoder decoder(Encoding::Unknown, TextDecoder::Wanted::All, detector);
+    TextDecoder decoder(Encoding::Unknown, nullptr, detector);
     QString text;
     for (qsizetype i = 0; i < bytes.size(); i += TextFile::chunkSize)
         text += decoder.decode(QByteArrayView(bytes).sliced(i, std::min(TextFile::chunkSize, bytes.size() - i)));

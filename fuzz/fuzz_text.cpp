@@ -27,9 +27,9 @@ void check(bool condition, const char* what)
 
 // The English characters of the bytes read as GB18030 in pieces, decoding all or only what can
 // be English.
-QString englishOfGb18030(QByteArrayView bytes, qsizetype piece, TextDecoder::Wanted wanted)
+QString englishOfGb18030(QByteArrayView bytes, qsizetype piece, const Gb18030Subset* subset)
 {
-    TextDecoder decoder(TextDecoder::Encoding::Gb18030, wanted);
+    TextDecoder decoder(TextDecoder::Encoding::Gb18030, subset);
     QString kept;
     const auto keep = [&kept](QStringView part) {
         for (const QChar c : part) {
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 4)
         return 0;
-    const auto mode = data[0] & 1 ? PracticeText::Mode::English : PracticeText::Mode::Chinese;
+    const auto mode = PracticeText::Mode(data[0] % PracticeText::modeCount);
     const int width = 1 + data[1] % 40;
     const int pairs = 1 + data[2] % 8;
     const qsizetype piece = 1 + data[3] % 64;
@@ -93,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TextFile::Read whole = TextFile::read(bytes, mode, limit, std::max<qsizetype>(1, bytes.size()));
     const QString& text = whole.text;
     check(TextFile::read(bytes, mode, limit, piece).text == text, "the pieces a file is read in change nothing");
-    const auto other = mode == PracticeText::Mode::English ? PracticeText::Mode::Chinese : PracticeText::Mode::English;
+    const auto other = PracticeText::Mode((int(mode) + 1) % PracticeText::modeCount);
     check(TextFile::read(bytes, other, -1, piece).encoding == allRead.encoding,
           "the encoding depends on the bytes, not on the mode or the pieces");
-    check(englishOfGb18030(bytes, piece, TextDecoder::Wanted::English) ==
-              englishOfGb18030(bytes, bytes.size() + 1, TextDecoder::Wanted::All),
+    static const Gb18030Subset english([](QChar c) { return PracticeText::mayKeep(PracticeText::Mode::English, c); });
+    check(englishOfGb18030(bytes, piece, &english) == englishOfGb18030(bytes, bytes.size() + 1, nullptr),
           "English skips only GB18030 characters it would drop");
     check(text == all.left(limit), "stopping early keeps the beginning of the whole text");
     check(text.size() <= limit, "no more than the grid holds");

@@ -1,4 +1,5 @@
 #include "Files.h"
+#include "text/Gb18030.h"
 #include "text/PracticeText.h"
 #include "text/TextDecoder.h"
 #include "text/TextFile.h"
@@ -502,8 +503,9 @@ void TestPracticeText::englishSkipsOnlyWhatItDrops()
     // English leaves the characters GBK writes in two bytes undecoded: over the same sequences as
     // above, in pieces of any size, it keeps exactly what decoding everything and filtering keeps.
     const QByteArray alphabet = hex("0a 30 39 41 7f 80 81 a2 e3 fe ff");
-    const auto english = [](const QByteArray& bytes, qsizetype piece, TextDecoder::Wanted wanted) {
-        TextDecoder decoder(TextDecoder::Encoding::Gb18030, wanted);
+    const Gb18030Subset kept([](QChar c) { return PracticeText::mayKeep(Mode::English, c); });
+    const auto english = [](const QByteArray& bytes, qsizetype piece, const Gb18030Subset* kept) {
+        TextDecoder decoder(TextDecoder::Encoding::Gb18030, kept);
         QString text;
         for (qsizetype i = 0; i <= bytes.size(); i += piece) {
             const QStringView part =
@@ -520,15 +522,15 @@ void TestPracticeText::englishSkipsOnlyWhatItDrops()
     for (int k = 0; k < 11 * 11 * 11 * 11; ++k) {
         for (int j = 0, rest = k; j < 4; ++j, rest /= 11)
             bytes[j] = alphabet[rest % 11];
-        const QString all = english(bytes, bytes.size(), TextDecoder::Wanted::All);
+        const QString all = english(bytes, bytes.size(), nullptr);
         for (qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(3), bytes.size()}) {
-            if (english(bytes, piece, TextDecoder::Wanted::English) != all)
+            if (english(bytes, piece, &kept) != all)
                 QFAIL(
                     qPrintable(QString::fromLatin1(bytes.toHex(' ')) + QStringLiteral(" in pieces of %1").arg(piece)));
         }
     }
     // The euro sign in both its forms, and ASCII among Chinese (line breaks are not characters).
-    QCOMPARE(english(hex("80 41 a2e3 0a d6d0 31 cec4 41"), 2, TextDecoder::Wanted::English), QStringLiteral("€A€1A"));
+    QCOMPARE(english(hex("80 41 a2e3 0a d6d0 31 cec4 41"), 2, &kept), QStringLiteral("€A€1A"));
 }
 
 void TestPracticeText::stopsReadingOnceTheGridIsFull()

@@ -32,9 +32,11 @@ void TestScore::calc_data()
     QTest::addColumn<qint64>("now");
     QTest::addColumn<QString>("text");
 
+    // Mode 1 is English, 2 Chinese.
     auto row = [](const char* name, std::pair<QStringList, QStringList> l, int mode, qint64 start, qint64 now,
                   const char16_t* text) {
-        QTest::newRow(name) << l.first << l.second << PracticeText::Mode(mode) << start << now
+        QTest::newRow(name) << l.first << l.second
+                            << (mode == 1 ? PracticeText::Mode::English : PracticeText::Mode::Chinese) << start << now
                             << QString::fromUtf16(text);
     };
     row("nothing typed, first tick", lines(0, 0, 5), 1, 5000, 5000,

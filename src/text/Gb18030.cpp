@@ -1,12 +1,8 @@
 #include "text/Gb18030.h"
 
-#include "text/PracticeText.h"
-
-#include <QList>
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <bitset>
 
 namespace {
 
@@ -43,41 +39,6 @@ bool beginsCharacter(QByteArrayView bytes, qsizetype p)
         i += length;
     }
     return i == p;
-}
-
-// The sequences of more than one byte that the codec reads as a character English may keep (the
-// euro sign's A2 E3, curly quotes, accented letters): asked of the codec, character by character.
-// Pairs are looked up by their two bytes, being met at nearly every character of Chinese text.
-struct EnglishSequences {
-    std::bitset<0x10000> pairs;
-    QList<QByteArray> longer;  // sorted
-
-    bool contains(QByteArrayView sequence) const
-    {
-        if (sequence.size() == 2)
-            return pairs[uchar(sequence[0]) << 8 | uchar(sequence[1])];
-        return sequence.size() > 2 && std::binary_search(longer.cbegin(), longer.cend(), sequence);
-    }
-};
-
-EnglishSequences englishSequences()
-{
-    EnglishSequences sequences;
-    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
-    if (!encoder.isValid())
-        return sequences;
-    for (char32_t u = 0x80; u < 0x10000; ++u) {
-        const QChar c{char16_t(u)};
-        if (c.isSurrogate() || !PracticeText::mayBeKeptInEnglish(c))
-            continue;
-        const QByteArray bytes = encoder.encode(QStringView(&c, 1));
-        if (bytes.size() == 2)
-            sequences.pairs.set(uchar(bytes[0]) << 8 | uchar(bytes[1]));
-        else if (bytes.size() > 2)
-            sequences.longer.append(bytes);
-    }
-    std::sort(sequences.longer.begin(), sequences.longer.end());
-    return sequences;
 }
 
 }  // namespace
@@ -150,9 +111,38 @@ QByteArrayView withEuroSigns(QByteArrayView chunk, QByteArray& buffer)
     return buffer.append(chunk.sliced(copied));
 }
 
-QByteArrayView englishCharacters(QByteArrayView chunk, qsizetype end, QByteArray& buffer)
+Gb18030Subset::Gb18030Subset(std::function<bool(QChar)> keeps)
+    : m_keeps(std::move(keeps))
 {
-    static const EnglishSequences longSequences = englishSequences();
+}
+
+Gb18030Subset::~Gb18030Subset() = default;
+
+const Gb18030Subset::Sequences& Gb18030Subset::sequences() const
+{
+    std::call_once(m_made, [this] {
+        m_sequences = std::make_unique<Sequences>();
+        QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+        if (!encoder.isValid())
+            return;
+        for (char32_t u = 0x80; u < 0x10000; ++u) {
+            const QChar c{char16_t(u)};
+            if (c.isSurrogate() || !m_keeps(c))
+                continue;
+            const QByteArray bytes = encoder.encode(QStringView(&c, 1));
+            if (bytes.size() == 2)
+                m_sequences->pairs.set(uchar(bytes[0]) << 8 | uchar(bytes[1]));
+            else if (bytes.size() > 2)
+                m_sequences->longer.append(bytes);
+        }
+        std::sort(m_sequences->longer.begin(), m_sequences->longer.end());
+    });
+    return *m_sequences;
+}
+
+QByteArrayView keptCharacters(QByteArrayView chunk, qsizetype end, const Gb18030Subset& kept, QByteArray& buffer)
+{
+    const Gb18030Subset::Sequences& sequences = kept.sequences();
     // At most twice as long: a lone 0x80 becomes two bytes.
     buffer.resize(2 * chunk.size());
     char* out = buffer.data();
@@ -175,7 +165,7 @@ QByteArrayView englishCharacters(QByteArrayView chunk, qsizetype end, QByteArray
         const QByteArrayView character = chunk.sliced(i, length);
         i += length;
         // One a backspace takes back stays, so that the backspace doesn't take another.
-        if (longSequences.contains(character) || (i < chunk.size() && chunk[i] == '\b'))
+        if (sequences.contains(character) || (i < chunk.size() && chunk[i] == '\b'))
             out = std::copy(character.begin(), character.end(), out);
     }
     buffer.resize(out - buffer.constData());

@@ -69,25 +69,39 @@ bool isControl(char16_t u)
     return (u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F);
 }
 
+constexpr std::array<ModeTraits, modeCount> modes{{
+    {Mode::English, 1, true, 0, u' ', true, u"英文打字考试：", u"打开英文练习文本"},
+    {Mode::Chinese, 2, false, u'，', 0, false, u"中文打字考试：", u"打开中文练习文本"},
+}};
+constexpr bool inOrder()
+{
+    for (int m = 0; m < modeCount; ++m) {
+        if (modes[m].mode != Mode(m))
+            return false;
+    }
+    return true;
+}
+static_assert(inOrder(), "a mode's row at its own place");
+
 // What a mode does with each character, looked up once per character of a file.
 enum Action : quint8 {
     Drop,
     Keep,
-    Fold,          // English: folded to what a typist types, then looked up again
-    FoldBeside,    // English: folded beside a letter or digit (fullwidth punctuation), else dropped
-    CommaInstead,  // Chinese: the ideographic space
+    Fold,        // folded to what a typist types, then looked up again
+    FoldBeside,  // folded beside a letter or digit (fullwidth punctuation), else dropped
+    StandIn,     // the ideographic space, as the mode writes it
 };
 using ActionTable = std::array<Action, 0x10000>;
 
-ActionTable makeActionTable(Mode mode)
+ActionTable makeActionTable(const ModeTraits& traits)
 {
     const WidthTable& widths = widthTable();
     ActionTable actions{};
     for (char32_t u = 0; u < 0x10000; ++u) {
         const QChar c{char16_t(u)};
-        if (widths[u] == static_cast<int>(mode) && !isControl(char16_t(u)))
-            actions[u] = mode == Mode::Chinese && u == 0x3000 ? CommaInstead : Keep;
-        else if (mode == Mode::English && u >= 0x80 && AsciiFolding::folds(c))
+        if (widths[u] == traits.width && !isControl(char16_t(u)))
+            actions[u] = u == 0x3000 && traits.ideographicSpaceAs != 0 ? StandIn : Keep;
+        else if (traits.foldsToAscii && u >= 0x80 && AsciiFolding::folds(c))
             actions[u] = AsciiFolding::isFullwidthAscii(c) && !c.isLetterOrNumber() ? FoldBeside : Fold;
     }
     return actions;
@@ -95,19 +109,23 @@ ActionTable makeActionTable(Mode mode)
 
 const ActionTable& actionTable(Mode mode)
 {
-    static const ActionTable english = makeActionTable(Mode::English);
-    static const ActionTable chinese = makeActionTable(Mode::Chinese);
-    return mode == Mode::English ? english : chinese;
+    static const auto tables = [] {
+        std::array<ActionTable, modes.size()> made;
+        for (const ModeTraits& traits : modes)
+            made[size_t(traits.mode)] = makeActionTable(traits);
+        return made;
+    }();
+    return tables[size_t(mode)];
 }
 
 // What filter() says, with the table at hand.
-QChar keep(const ActionTable& actions, QChar c)
+QChar keep(const ActionTable& actions, const ModeTraits& traits, QChar c)
 {
     switch (actions[c.unicode()]) {
     case Keep:
         return c;
-    case CommaInstead:
-        return QChar(0xFF0C);
+    case StandIn:
+        return QChar(traits.ideographicSpaceAs);
     default:
         return {};
     }
@@ -136,28 +154,33 @@ int characterWidth(QChar c)
     return widthTable()[c.unicode()];
 }
 
-QChar filter(Mode mode, QChar c)
+const ModeTraits& traitsOf(Mode mode)
 {
-    return keep(actionTable(mode), c);
+    return modes[size_t(mode)];
 }
 
-bool mayBeKeptInEnglish(QChar c)
+QChar filter(Mode mode, QChar c)
 {
-    return actionTable(Mode::English)[c.unicode()] != Drop;
+    return keep(actionTable(mode), traitsOf(mode), c);
+}
+
+bool mayKeep(Mode mode, QChar c)
+{
+    return actionTable(mode)[c.unicode()] != Drop;
 }
 
 int charactersPerLine(int columns, Mode mode)
 {
-    return columns / static_cast<int>(mode);
+    return columns / traitsOf(mode).width;
 }
 
 Collector::Collector(Mode mode, qsizetype limit)
-    : m_mode(mode)
+    : m_traits(traitsOf(mode))
     , m_limit(limit < 0 ? std::numeric_limits<qsizetype>::max() : limit)
 {
     if (limit >= 0)
         m_text.reserve(limit);
-    if (mode == Mode::English)
+    if (m_traits.foldsToAscii)
         m_folding = std::make_unique<AsciiFolding>();
 }
 
@@ -180,7 +203,7 @@ void Collector::append(QChar c)
 void Collector::addCharacters(QStringView characters)
 {
     // Most characters of a text in the other mode's script are dropped: only the table is asked.
-    const ActionTable& actions = actionTable(m_mode);
+    const ActionTable& actions = actionTable(m_traits.mode);
     char16_t held = m_held.unicode();
     char16_t before = m_beforeHeld.unicode();
     for (const QChar c : characters) {
@@ -203,17 +226,17 @@ void Collector::addCharacters(QStringView characters)
 
 void Collector::keep(QChar c, QChar before, QChar next)
 {
-    const ActionTable& actions = actionTable(m_mode);
+    const ActionTable& actions = actionTable(m_traits.mode);
     if (actions[c.unicode()] == FoldBeside && !isLetterOrDigit(opensWhatFollows(c) ? next : before))
         return;
     if (actions[c.unicode()] != Fold && actions[c.unicode()] != FoldBeside) {
-        const QChar kept = ::PracticeText::keep(actions, c);
+        const QChar kept = ::PracticeText::keep(actions, m_traits, c);
         if (!kept.isNull())
             append(kept);
         return;
     }
     for (const QChar f : m_folding->fold(c)) {
-        const QChar kept = ::PracticeText::keep(actions, f);
+        const QChar kept = ::PracticeText::keep(actions, m_traits, f);
         if (!kept.isNull() && !m_full)
             append(kept);
     }
@@ -226,8 +249,8 @@ void Collector::endLine()
     m_held = QChar();
     m_beforeHeld = QChar();
     // In English one space stands for each line break of the file; Chinese runs lines together.
-    if (m_mode == Mode::English && !m_full)
-        append(space);
+    if (m_traits.lineBreakAs != 0 && !m_full)
+        append(QChar(m_traits.lineBreakAs));
 }
 
 QString Collector::finish()

@@ -12,9 +12,32 @@ class AsciiFolding;
 namespace PracticeText {
 
 enum class Mode {
-    English = 1,  // characters code page 936 (GBK) writes in one byte: ASCII and the euro sign
-    Chinese = 2,  // characters it writes in two bytes
+    English,
+    Chinese,
 };
+inline constexpr int modeCount = 2;
+
+// What makes a mode, a row each (traitsOf): a further mode is a row more, not a branch in the code
+// that reads, deals, scores or shows its texts.
+struct ModeTraits {
+    Mode mode;
+    // Its characters: those code page 936 (GBK), the code page practice texts were made for, writes
+    // in this many bytes (English: ASCII and the euro sign; Chinese: the two-byte characters). Each
+    // takes as many single-byte columns of a line.
+    int width;
+    // Typographic characters folded to the ASCII a typist types (AsciiFolding), and fullwidth
+    // punctuation beside a letter or digit.
+    bool foldsToAscii;
+    // What the ideographic space becomes where the mode keeps it; 0: itself.
+    char16_t ideographicSpaceAs;
+    // What a line break of the file becomes; 0: nothing, the lines run together.
+    char16_t lineBreakAs;
+    // Few of a file's characters are kept: a decoder may skip, undecoded, what can't be (mayKeep).
+    bool keepsFew;
+    const char16_t* heading;      // the result's first words
+    const char16_t* dialogTitle;  // the open dialog's title
+};
+const ModeTraits& traitsOf(Mode mode);
 
 // Bytes a character takes in code page 936 (GBK), the code page practice texts were made for: 1 or 2. 0 for
 // what no practice text keeps: characters GBK can't write (a byte-order mark, a no-break or zero-width space,
@@ -28,9 +51,9 @@ int characterWidth(QChar c);
 // characters are dropped in both modes (no one can type them), the tab excepted.
 QChar filter(Mode mode, QChar c);
 
-// Whether English may keep anything of a character: it is one GBK writes in one byte, or one that
-// may fold to such characters (a curly quote, an accented letter).
-bool mayBeKeptInEnglish(QChar c);
+// Whether a mode may keep anything of a character: the character itself, its stand-in, or what it
+// may fold to (in English a curly quote, an accented letter).
+bool mayKeep(Mode mode, QChar c);
 
 // Characters to a reference line: the line's single-byte columns divided by the mode's width.
 int charactersPerLine(int columns, Mode mode);
@@ -61,7 +84,7 @@ private:
     void keep(QChar c, QChar before, QChar next);
     void append(QChar c);
 
-    Mode m_mode;
+    const ModeTraits& m_traits;
     qsizetype m_limit;
     QString m_text;
     bool m_full = false;

@@ -26,9 +26,9 @@ qsizetype (*completePrefix(Encoding encoding))(QByteArrayView)
 
 }  // namespace
 
-StreamDecoder::StreamDecoder(Encoding encoding, Wanted wanted)
+StreamDecoder::StreamDecoder(Encoding encoding, const Gb18030Subset* kept)
     : m_encoding(encoding)
-    , m_wanted(wanted)
+    , m_kept(kept)
     , m_codec(codecName(encoding),
               encoding == Encoding::Utf8 ? flags | QStringConverter::Flag::Stateless : QStringConverter::Flags(flags))
 {
@@ -48,12 +48,12 @@ void StreamDecoder::decode(QByteArrayView bytes, QString& out)
         input = m_joined;
     }
     qsizetype whole = prefix(input);
-    if (m_encoding == Encoding::Gb18030 && m_wanted == Wanted::English && whole > 0) {
-        // English leaves out most characters before decoding, and a backspace takes back the
-        // character before it: a last character that may be left out waits for what follows.
+    if (m_encoding == Encoding::Gb18030 && m_kept && whole > 0) {
+        // Most characters are left out before decoding, and a backspace takes back the character
+        // before it: a last character that may be left out waits for what follows.
         const qsizetype last = gb18030LastCharacterStart(input.first(whole));
         if (whole - last > 1 || uchar(input[last]) >= 0x80) {
-            decodeToText(englishCharacters(input.first(whole), last, m_bytes), out);
+            decodeToText(keptCharacters(input.first(whole), last, *m_kept, m_bytes), out);
             m_pending = input.sliced(last).toByteArray();
             return;
         }
@@ -67,8 +67,7 @@ void StreamDecoder::decodeWhole(QByteArrayView bytes, QString& out)
 {
     QByteArrayView chunk = bytes;
     if (m_encoding == Encoding::Gb18030) {
-        chunk = m_wanted == Wanted::English ? englishCharacters(chunk, chunk.size(), m_bytes)
-                                            : withEuroSigns(chunk, m_bytes);
+        chunk = m_kept ? keptCharacters(chunk, chunk.size(), *m_kept, m_bytes) : withEuroSigns(chunk, m_bytes);
     }
     decodeToText(chunk, out);
 }

@@ -7,19 +7,16 @@
 #include <QString>
 #include <QStringDecoder>
 
+class Gb18030Subset;
+
 // Decodes a file of a known encoding, fed in pieces. Bytes that decode to nothing valid come out as
 // U+0000 (or as the codec's substitute), which no practice text keeps.
 class StreamDecoder {
 public:
-    enum class Wanted {
-        All,
-        // Only the characters English keeps: GB18030 text is then only decoded where it can
-        // hold one, and the other characters are left out.
-        English,
-    };
-
     StreamDecoder() = default;
-    StreamDecoder(Encoding encoding, Wanted wanted);
+    // kept: where not null, the characters the reader may keep of a GB18030 text; the others are
+    // left out undecoded.
+    StreamDecoder(Encoding encoding, const Gb18030Subset* kept);
 
     Encoding encoding() const { return m_encoding; }
     // Appends the text of the next bytes to `out`, as far as whole characters go; the rest waits.
@@ -34,7 +31,7 @@ private:
     void decodeToText(QByteArrayView chunk, QString& out);
 
     Encoding m_encoding = Encoding::Unknown;
-    Wanted m_wanted = Wanted::All;
+    const Gb18030Subset* m_kept = nullptr;
     QStringDecoder m_codec;
     QByteArray m_pending;  // an unfinished character, for the encodings fed whole characters
     QByteArray m_joined;   // the pending bytes and the next piece, kept from piece to piece

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-TextDecoder::TextDecoder(Encoding force, Wanted wanted, EncodingDetector detector)
-    : m_wanted(wanted)
+TextDecoder::TextDecoder(Encoding force, const Gb18030Subset* kept, EncodingDetector detector)
+    : m_kept(kept)
     , m_detector(detector)
 {
     if (force != Encoding::Unknown)
@@ -23,7 +23,7 @@ bool TextDecoder::gb18030Available()
 
 void TextDecoder::start(Encoding encoding)
 {
-    m_stream = StreamDecoder(encoding, m_wanted);
+    m_stream = StreamDecoder(encoding, m_kept);
     m_step = Step::Decoding;
 }
 

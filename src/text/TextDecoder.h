@@ -16,10 +16,10 @@
 class TextDecoder {
 public:
     using Encoding = ::Encoding;
-    using Wanted = StreamDecoder::Wanted;
 
-    // force: decode as this encoding from the first byte.
-    explicit TextDecoder(Encoding force = Encoding::Unknown, Wanted wanted = Wanted::All,
+    // force: decode as this encoding from the first byte. kept: where not null, the characters the
+    // reader may keep of a GB18030 text; the others are left out undecoded.
+    explicit TextDecoder(Encoding force = Encoding::Unknown, const Gb18030Subset* kept = nullptr,
                          EncodingDetector detector = icuDetector);
 
     // The text of the next bytes, as far as whole characters go (and, before the encoding is
@@ -47,7 +47,7 @@ private:
     void start(Encoding encoding);
 
     Step m_step = Step::Head;
-    Wanted m_wanted;
+    const Gb18030Subset* m_kept;
     EncodingDetector m_detector;
     QByteArray m_waiting;  // bytes kept until they are enough to decide on
     StreamDecoder m_stream;

@@ -1,12 +1,32 @@
 #include "text/TextFile.h"
 
+#include "text/Gb18030.h"
 #include "text/InputFile.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 namespace TextFile {
 
 namespace {
+
+// For a mode that keeps few characters, the GB18030 sequences it may keep: the rest is left out
+// before decoding, which costs the most. Asked of the codec the first time a text needs it.
+const Gb18030Subset* decodedSubset(PracticeText::Mode mode)
+{
+    if (!PracticeText::traitsOf(mode).keepsFew)
+        return nullptr;
+    static const auto subsets = [] {
+        std::array<std::unique_ptr<Gb18030Subset>, PracticeText::modeCount> made;
+        for (int m = 0; m < PracticeText::modeCount; ++m) {
+            const auto each = PracticeText::Mode(m);
+            made[m] = std::make_unique<Gb18030Subset>([each](QChar c) { return PracticeText::mayKeep(each, c); });
+        }
+        return made;
+    }();
+    return subsets[size_t(mode)].get();
+}
 
 Result unreadable(const QString& reason)
 {
@@ -19,7 +39,7 @@ Result unreadable(const QString& reason)
 }  // namespace
 
 TextReader::TextReader(PracticeText::Mode mode, qsizetype limit, TextDecoder::Encoding force)
-    : m_decoder(force, mode == PracticeText::Mode::English ? TextDecoder::Wanted::English : TextDecoder::Wanted::All)
+    : m_decoder(force, decodedSubset(mode))
     , m_collector(mode, limit)
 {
 }

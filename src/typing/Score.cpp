@@ -44,8 +44,7 @@ Score computeScore(const QStringList& references, const QStringList& typed, qint
 
 QString resultText(const Score& score, PracticeText::Mode mode)
 {
-    const QString heading =
-        mode == PracticeText::Mode::English ? QStringLiteral("英文打字考试：") : QStringLiteral("中文打字考试：");
+    const QString heading = QString::fromUtf16(PracticeText::traitsOf(mode).heading);
     // Shortest form of at most seven significant digits: 100, 95.24, 66.67, 0.
     const QString accuracy = QString::number(static_cast<double>(score.accuracy), 'g', 7);
     return heading + QStringLiteral("正确数=") + QString::number(score.correct) + QStringLiteral("，正确率=") +

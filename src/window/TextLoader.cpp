@@ -28,8 +28,7 @@ TextLoader::TextLoader(WindowServices& services, QWidget* window)
 
 std::optional<TextLoader::Loaded> TextLoader::pick(PracticeText::Mode mode, qsizetype wanted)
 {
-    const QString title =
-        mode == PracticeText::Mode::English ? QStringLiteral("打开英文练习文本") : QStringLiteral("打开中文练习文本");
+    const QString title = QString::fromUtf16(PracticeText::traitsOf(mode).dialogTitle);
     const QString path = m_services.chooseOpenFile(m_window, title, m_filter, m_folder);
     if (path.isEmpty())
         return std::nullopt;
