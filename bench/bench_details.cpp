@@ -22,9 +22,9 @@ int main(int argc, char* argv[])
         const qint64 ms = qint64(k) * 1000 / 6;
         const bool wrong = k % 20 == 7;
         const char16_t reference = char16_t(u'a' + k % 26);
-        record.append({ms, k / 100, k % 100, reference, wrong ? u'x' : reference, RunEvent::Kind::Typed, !wrong});
+        record.append({ms, k / 100, k % 100, reference, wrong ? u'x' : reference, RunEvent::Kind::Typed});
         if (wrong && k % 40 == 7)
-            record.append({ms + 100, k / 100, k % 100, reference, u'x', RunEvent::Kind::TakenBack, false});
+            record.append({ms + 100, k / 100, k % 100, reference, u'x', RunEvent::Kind::TakenBack});
     }
     const qint64 endMs = qint64(10000) * 1000 / 6;
 

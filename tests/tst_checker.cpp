@@ -250,7 +250,7 @@ void TestChecker::record()
                       .arg(e.column)
                       .arg(QChar(e.reference))
                       .arg(QChar(e.typed))
-                      .arg(QChar(e.right ? u'y' : u'n'))
+                      .arg(QChar(e.right() ? u'y' : u'n'))
                       .arg(e.ms / 1000);
     }
     QTEST(events, "events");

@@ -163,7 +163,7 @@ void TestHostile::file()
         }
     } else {
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].icon, WindowServices::Exclamation);
+        QCOMPARE(messages[0].icon, BoxIcon::Exclamation);
         if (outcome == u"nothing" || outcome == u"any")
             QCOMPARE(messages[0].text, QStringLiteral("没有可用的文本！"));
         else

@@ -98,7 +98,7 @@ void TestLoad::aStrayByteIsSkippedAndSaid()
     QVERIFY(load(f, "actionChinese", writeFile(f.dir.path(), "poem.txt", poem.left(6) + "\xff" + poem.mid(6))));
     QCOMPARE(f.reference(0)->text(), QStringLiteral("春眠不觉晓，处处闻啼鸟。"));
     QCOMPARE(f.services.messages.size(), 1);
-    QCOMPARE(f.services.messages[0].icon, WindowServices::Information);
+    QCOMPARE(f.services.messages[0].icon, BoxIcon::Information);
     QCOMPARE(f.services.messages[0].text, QStringLiteral("这个 UTF-8 文件中有 1 个字节不成字符，已跳过。"));
     // A clean file says nothing.
     QVERIFY(load(f, "actionChinese", writeFile(f.dir.path(), "clean.txt", poem)));
@@ -142,7 +142,7 @@ void TestLoad::anotherEncodingIsSaid()
         return;
     }
     QCOMPARE(f.services.messages.size(), 1);
-    QCOMPARE(f.services.messages[0].icon, WindowServices::Information);
+    QCOMPARE(f.services.messages[0].icon, BoxIcon::Information);
     QCOMPARE(f.services.messages[0].text, note);
 }
 
@@ -199,7 +199,7 @@ void TestLoad::failedLoadChangesNothing()
         QCOMPARE(f.services.messages.size(), 1);
         QCOMPARE(f.services.messages[0].text,
                  message.contains(u"%1") ? message.arg(QDir::toNativeSeparators(path)) : message);
-        QCOMPARE(f.services.messages[0].icon, WindowServices::Exclamation);
+        QCOMPARE(f.services.messages[0].icon, BoxIcon::Exclamation);
         QCOMPARE(f.services.messages[0].title, QStringLiteral("Clavorin"));
     }
 }

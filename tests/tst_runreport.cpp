@@ -8,12 +8,12 @@ namespace {
 
 RunEvent typed(qint64 ms, int column, char16_t reference, char16_t typed)
 {
-    return {ms, 0, column, reference, typed, RunEvent::Kind::Typed, reference == typed};
+    return {ms, 0, column, reference, typed, RunEvent::Kind::Typed};
 }
 
 RunEvent takenBack(qint64 ms, int column, char16_t reference, char16_t typed)
 {
-    return {ms, 0, column, reference, typed, RunEvent::Kind::TakenBack, reference == typed};
+    return {ms, 0, column, reference, typed, RunEvent::Kind::TakenBack};
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ void TestServices::aOneLineMessageKeepsToOneLine_data()
 void TestServices::aOneLineMessageKeepsToOneLine()
 {
     QFETCH(int, screenWidth);
-    MessageBox box(MessageBox::Icon::Information, QStringLiteral("考试结束"), resultText);
+    MessageBox box(BoxIcon::Information, QStringLiteral("考试结束"), resultText);
     box.setAvailableWidth(screenWidth);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -135,7 +135,7 @@ namespace {
 // The result box on the screen, its clock in the test's hands.
 struct ShownBox {
     qint64 now = 1000;
-    MessageBox box{MessageBox::Icon::Information, QStringLiteral("考试结束"), resultText};
+    MessageBox box{BoxIcon::Information, QStringLiteral("考试结束"), resultText};
     QWidget* button = nullptr;
 
     // Shown and active, its button with the focus: QVERIFY(show()).
@@ -204,9 +204,9 @@ void TestServices::detailsOpenWithTheirButton()
     RunRecord record;
     for (int k = 0; k < 36; ++k) {
         const bool wrong = k == 4;
-        record.append({k * 333, 0, k, u'a', wrong ? u's' : u'a', RunEvent::Kind::Typed, !wrong});
+        record.append({k * 333, 0, k, u'a', wrong ? u's' : u'a', RunEvent::Kind::Typed});
         if (wrong)
-            record.append({k * 333 + 100, 0, k, u'a', u's', RunEvent::Kind::TakenBack, false});
+            record.append({k * 333 + 100, 0, k, u'a', u's', RunEvent::Kind::TakenBack});
     }
     const bool chartLoadedBefore = !runChartModule().isEmpty();
     // As the program makes it at Stop, on a small screen.
@@ -302,7 +302,7 @@ void TestServices::aBoxInsideTheWindow()
     field->setFocus();
     RunRecord record;
     for (int k = 0; k < 300; ++k)
-        record.append({k * 200, k / 50, k % 50, u'a', u'a', RunEvent::Kind::Typed, true});
+        record.append({k * 200, k / 50, k % 50, u'a', u'a', RunEvent::Kind::Typed});
     const std::unique_ptr<MessageBox> made = makeResultBox(resultText, record, 60000, &window);
     MessageBox& box = *made;
     qint64 now = 1000;

@@ -242,7 +242,7 @@ void TestTyping::stopShowsTheResult()
     QCOMPARE(f.services.messages[0].text,
              QStringLiteral("中文打字考试：正确数=5，正确率=100%，用时=1:1分，速度=5字/分。"));
     QCOMPARE(f.services.messages[0].title, QStringLiteral("考试结束"));
-    QCOMPARE(f.services.messages[0].icon, WindowServices::Information);
+    QCOMPARE(f.services.messages[0].icon, BoxIcon::Information);
     // The final figures stay in the caption once the box is closed.
     QCOMPARE(f.window->windowTitle(), f.services.messages[0].text);
     // The box has the run's record for its details: five characters, each with its second, and
@@ -253,7 +253,7 @@ void TestTyping::stopShowsTheResult()
     QCOMPARE(f.services.resultRecord[3].line, 1);
     QCOMPARE(f.services.resultRecord[3].ms, qint64(0));
     QVERIFY(std::all_of(f.services.resultRecord.cbegin(), f.services.resultRecord.cend(),
-                        [](const RunEvent& e) { return e.kind == RunEvent::Kind::Typed && e.right; }));
+                        [](const RunEvent& e) { return e.kind == RunEvent::Kind::Typed && e.right(); }));
     // Kept until the next Begin, which starts a new one.
     QCOMPARE(f.grid().checker().record().size(), 5);
     QVERIFY(f.trigger("actionBegin"));

@@ -243,7 +243,7 @@ void TestWindow::helpMessage()
                                           "点击【开始】菜单项开始进行考试；\r\n"
                                           "点击【停止】菜单项可以结束考试；\r\n"
                                           "在行内可用退格键删除错误的输入；  "));
-    QCOMPARE(message.icon, WindowServices::Information);
+    QCOMPARE(message.icon, BoxIcon::Information);
     QCOMPARE(message.title, QStringLiteral("Clavorin"));
 }
 

@@ -49,7 +49,7 @@ void LineChecker::recordTakenBack(int i, const QString& reference, qsizetype fro
     for (qsizetype k = from; k < to; ++k) {
         const char16_t above = k < reference.size() ? reference.at(k).unicode() : 0;
         const char16_t typed = m_checkedText.at(k).unicode();
-        m_record.append({now, i, int(k), above, typed, RunEvent::Kind::TakenBack, above == typed});
+        m_record.append({now, i, int(k), above, typed, RunEvent::Kind::TakenBack});
     }
 }
 
@@ -58,7 +58,7 @@ void LineChecker::recordTyped(int i, const QString& reference, const QString& ty
     const qint64 now = m_run.runMilliseconds();
     for (int k = run.start; k < run.start + run.length; ++k) {
         const char16_t above = k < reference.size() ? reference.at(k).unicode() : 0;
-        m_record.append({now, i, k, above, typed.at(k).unicode(), RunEvent::Kind::Typed, run.right});
+        m_record.append({now, i, k, above, typed.at(k).unicode(), RunEvent::Kind::Typed});
     }
 }
 

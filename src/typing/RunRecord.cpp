@@ -38,7 +38,7 @@ QList<Miss> missedCharacters(const RunRecord& record)
     QList<Miss> misses;
     QHash<quint32, qsizetype> index;  // reference << 16 | typed → place in misses
     for (const RunEvent& event : record) {
-        if (event.kind != RunEvent::Kind::Typed || event.right)
+        if (event.kind != RunEvent::Kind::Typed || event.right())
             continue;
         const quint32 key = quint32(event.reference) << 16 | event.typed;
         const auto found = index.constFind(key);
@@ -60,7 +60,7 @@ Corrections corrections(const RunRecord& record)
         if (event.kind != RunEvent::Kind::TakenBack)
             continue;
         ++result.takenBack;
-        result.wrong += !event.right;
+        result.wrong += !event.right();
     }
     return result;
 }
@@ -78,9 +78,9 @@ Series series(const RunRecord& record, qint64 endMs, double stepSeconds, double 
         if (event.kind != RunEvent::Kind::Typed)
             continue;
         times.append(event.ms);
-        right += event.right;
+        right += event.right();
         rightSoFar.append(right);
-        if (!event.right)
+        if (!event.right())
             result.mistakes.append(event.ms / 1000.0);
     }
     const qint64 stepMs = qint64(stepSeconds * 1000);

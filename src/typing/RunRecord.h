@@ -18,8 +18,9 @@ struct RunEvent {
     char16_t reference = 0;  // the character above; 0 where there is none
     char16_t typed = 0;
     Kind kind = Kind::Typed;
-    bool right = false;  // typed equals reference (for one taken back: it did)
 
+    // Typed equals the reference (for one taken back: it did).
+    bool right() const { return reference != 0 && typed == reference; }
     bool operator==(const RunEvent&) const = default;
 };
 

@@ -177,7 +177,7 @@ QString breakAtCommas(const QString& text, const QFontMetrics& metrics, int widt
     return lines.join(QLatin1Char('\n'));
 }
 
-MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
+MessageBox::MessageBox(BoxIcon icon, const QString& title, const QString& text, QWidget* parent)
     : QDialog(parent)
     , m_text(text)
     , m_clock(steadyMs)
@@ -191,11 +191,11 @@ MessageBox::MessageBox(Icon icon, const QString& title, const QString& text, QWi
     setModal(true);
     auto* iconLabel = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    iconLabel->setPixmap(
-        style()
-            ->standardIcon(icon == Icon::Warning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation,
-                           nullptr, this)
-            .pixmap(iconSize, iconSize));
+    iconLabel->setPixmap(style()
+                             ->standardIcon(icon == BoxIcon::Exclamation ? QStyle::SP_MessageBoxWarning
+                                                                         : QStyle::SP_MessageBoxInformation,
+                                            nullptr, this)
+                             .pixmap(iconSize, iconSize));
     iconLabel->setAlignment(Qt::AlignTop);
     m_label = new QLabel(text, this);
     m_label->setObjectName(QStringLiteral("messageText"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/BoxIcon.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -35,14 +37,9 @@ class MessageBox : public QDialog {
     Q_OBJECT
 
 public:
-    enum class Icon {
-        Information,
-        Warning,
-    };
-
     static constexpr qint64 keyGuardMs = 500;
 
-    MessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent = nullptr);
+    MessageBox(BoxIcon icon, const QString& title, const QString& text, QWidget* parent = nullptr);
     ~MessageBox() override;
 
     // A part under the text, closed until its button ("详细信息…") opens it: made by `make` (its

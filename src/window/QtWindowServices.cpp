@@ -25,10 +25,9 @@ QString QtWindowServices::displayText(const QString& text)
     return shown;
 }
 
-void QtWindowServices::message(QWidget* parent, const QString& text, Icon icon, const QString& title)
+void QtWindowServices::message(QWidget* parent, const QString& text, BoxIcon icon, const QString& title)
 {
-    MessageBox box(icon == Exclamation ? MessageBox::Icon::Warning : MessageBox::Icon::Information,
-                   title.isEmpty() ? applicationTitle() : title, displayText(text), parent);
+    MessageBox box(icon, title.isEmpty() ? applicationTitle() : title, displayText(text), parent);
     show(box);
 }
 

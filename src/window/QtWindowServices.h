@@ -22,7 +22,7 @@ public:
     // Before the application starts: why no window can be shown here, or nothing where one can.
     static QString missingDisplay();
 
-    void message(QWidget* parent, const QString& text, Icon icon, const QString& title = {}) override;
+    void message(QWidget* parent, const QString& text, BoxIcon icon, const QString& title = {}) override;
     void beep() override;
     void showResult(QWidget* parent, const QString& text, const RunRecord& record, qint64 endMs) override;
     qint64 clockMilliseconds() override;

@@ -54,13 +54,13 @@ QString runChartModule()
     return s_modulePath;
 }
 
-QWidget* makeRunDetails(const RunRecord& record, qint64 endMs, const QString& result, QWidget* parent)
+QWidget* makeRunDetails(const RunRecord& record, const RunReport::Series& run, qint64 endMs, const QString& result,
+                        QWidget* parent)
 {
     auto* details = new QWidget(parent);
     details->setObjectName(QStringLiteral("runDetails"));
     auto* layout = new QVBoxLayout(details);
     layout->setContentsMargins(0, 0, 0, 0);
-    const RunReport::Series run = RunReport::series(record, endMs);
     if (const ChartFunction chart = chartFunction()) {
         QWidget* view = chart(run, details);
         view->setObjectName(QStringLiteral("runChart"));

@@ -44,10 +44,10 @@ std::optional<TextLoader::Loaded> TextLoader::pick(PracticeText::Mode mode, qsiz
         return std::nullopt;
     case TextFile::Result::Status::Unreadable:
         m_services.message(m_window, QStringLiteral("无法读取文件“%1”：%2。").arg(loaded.shownPath, loaded.file.reason),
-                           WindowServices::Exclamation);
+                           BoxIcon::Exclamation);
         return std::nullopt;
     case TextFile::Result::Status::NoUsableText:
-        m_services.message(m_window, QStringLiteral("没有可用的文本！"), WindowServices::Exclamation);
+        m_services.message(m_window, QStringLiteral("没有可用的文本！"), BoxIcon::Exclamation);
         return std::nullopt;
     case TextFile::Result::Status::Loaded:
         break;
@@ -60,8 +60,8 @@ void TextLoader::tellOfReading(const Loaded& loaded)
     if (loaded.file.skippedBytes > 0)
         m_services.message(
             m_window, QStringLiteral("这个 UTF-8 文件中有 %1 个字节不成字符，已跳过。").arg(loaded.file.skippedBytes),
-            WindowServices::Information);
+            BoxIcon::Information);
     else if (loaded.file.encoding != Encoding::Utf8 && loaded.file.encoding != Encoding::Gb18030)
         m_services.message(m_window, QStringLiteral("按 %1 编码读取。").arg(displayName(loaded.file.encoding)),
-                           WindowServices::Information);
+                           BoxIcon::Information);
 }

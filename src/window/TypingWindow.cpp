@@ -332,7 +332,7 @@ void TypingWindow::help()
     if (auto* line = qobject_cast<LineBox*>(QApplication::focusWidget()))
         line->discardComposition();
     const DialogUp up(m_dialogsUp);
-    m_services.message(this, helpText(), WindowServices::Information);
+    m_services.message(this, helpText(), BoxIcon::Information);
 }
 
 void TypingWindow::exit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "typing/RunRecord.h"
+#include "window/BoxIcon.h"
 
 #include <QPoint>
 #include <QRect>
@@ -20,15 +21,10 @@ inline QString applicationTitle()
 // it: no test may block on a modal dialog, wait for the clock or depend on the real screen.
 class WindowServices {
 public:
-    enum Icon {
-        Information = 64,
-        Exclamation = 48,
-    };
-
     virtual ~WindowServices() = default;
 
     // Modal; returns when the user has closed it. An empty title shows the application title.
-    virtual void message(QWidget* parent, const QString& text, Icon icon, const QString& title = {}) = 0;
+    virtual void message(QWidget* parent, const QString& text, BoxIcon icon, const QString& title = {}) = 0;
     // The result of a run, modal like message(), titled "考试结束": its text, and the details of
     // the run worked out from its record (endMs: how long it lasted), closed until asked for.
     virtual void showResult(QWidget* parent, const QString& text, const RunRecord& record, qint64 endMs) = 0;

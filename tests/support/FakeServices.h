@@ -14,7 +14,7 @@ class FakeServices final : public WindowServices {
 public:
     struct Message {
         QString text;
-        Icon icon;
+        BoxIcon icon;
         QString title;
     };
 
@@ -51,7 +51,7 @@ public:
     // Where the window system has the window's frame, where it differs from Qt's idea of it.
     std::function<QPoint(QWidget*)> framePositionNow;
 
-    void message(QWidget*, const QString& text, Icon icon, const QString& title = {}) override
+    void message(QWidget*, const QString& text, BoxIcon icon, const QString& title = {}) override
     {
         messages.append({text, icon, title.isEmpty() ? applicationTitle() : title});
         if (whileMessageShown)
@@ -62,7 +62,7 @@ public:
     {
         resultRecord = record;
         resultMs = endMs;
-        message(parent, text, Information, QStringLiteral("考试结束"));
+        message(parent, text, BoxIcon::Information, QStringLiteral("考试结束"));
     }
     void beep() override { ++beeps; }
     void prepareBeep() override { ++beepsPrepared; }
