@@ -23,6 +23,9 @@ struct SetUp {
     QString expectFamily;  // empty: the desktop's fixed-pitch font
     bool expectAligned;
     bool expectToldApart;  // l 1 I | and O 0 o, at 1x and 1.5x
+    // And typed wrong, each at the same pixel phase as the other (a reference line's cells fall on
+    // different fractions of a pixel, which parts some glyphs a little more).
+    bool expectToldApartTypedWrong = expectToldApart;
 };
 
 const SetUp setUps[] = {
@@ -38,8 +41,9 @@ const SetUp setUps[] = {
     {"wqy", QStringLiteral("<glob>/*/wqy-zenhei.ttc</glob>"), QStringLiteral("WenQuanYi Zen Hei Mono"), false, true},
     {"wqymicro", QStringLiteral("<glob>/*/wqy-microhei.ttc</glob>"), QStringLiteral("WenQuanYi Micro Hei Mono"), false,
      true},
-    // DejaVu Sans Mono, the fixed-pitch font, draws them apart.
-    {"none", QString(), QString(), false, true},
+    // DejaVu Sans Mono, the fixed-pitch font, draws them apart; at the same pixel phase its 1 and I
+    // (and O and 0) are 2 px apart.
+    {"none", QString(), QString(), false, true, false},
 };
 
 const SetUp* currentSetUp()
@@ -139,6 +143,7 @@ private Q_SLOTS:
     void linesAreUnclipped();
     void typedColoursAreDrawn_data();
     void typedColoursAreDrawn();
+    void confusablesAreToldApart_data();
     void confusablesAreToldApart();
     void aKeyRepaintsItsCell();
 };
@@ -290,8 +295,18 @@ void TestLineFont::typedColoursAreDrawn()
     }
 }
 
+void TestLineFont::confusablesAreToldApart_data()
+{
+    QTest::addColumn<QString>("typed");
+    // Typed right, the typing line draws the reference's own glyphs; typed wrong, each character
+    // under another, it draws its own (and a wrong l or 1 is what most needs telling apart).
+    QTest::newRow("typed right") << QStringLiteral("l 1 I | O 0 o W @ m _");
+    QTest::newRow("typed wrong") << QStringLiteral("1 I | l 0 o O m _ W @");
+}
+
 void TestLineFont::confusablesAreToldApart()
 {
+    QFETCH(QString, typed);
     // Measured under Wine 8: a glyph drawn into an image differs by its colours (Inconsolata's l
     // and I, 14 px: 7 pixels apart white on black, none black on grey), so the face the measure
     // picks is not measured as the line draws it; Windows itself was not tried.
@@ -305,21 +320,26 @@ void TestLineFont::confusablesAreToldApart()
     QVERIFY(f.trigger("actionBegin"));
     LineBox* reference = f.reference(0);
     LineBox* typing = f.typing(0);
-    for (const QChar c : reference->text())
+    for (const QChar c : typed)
         Input::commit(typing, c);
-    QCOMPARE(typing->text(), reference->text());
+    QCOMPARE(typing->text(), typed);
     // Each character as the line shows it: how far each pixel of its cell is from the line's
     // background, as a share of the text's own distance from it (the reference is black on grey, the
-    // typing line green on black).
+    // typing line green on black, red where typed wrong). Far by its farthest channel: red on black
+    // is dark in grey, and would be measured in a third of the steps.
     const auto cellsOf = [](LineBox* line) {
-        const QImage image = line->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        const QImage image = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const qreal scale = image.devicePixelRatio();
         const QList<qreal> edges = line->cellEdges();
-        const int background = qGray(image.pixel(0, 0));
+        const QRgb background = image.pixel(0, 0);
+        const auto distance = [background](QRgb p) {
+            return std::max({std::abs(qRed(p) - qRed(background)), std::abs(qGreen(p) - qGreen(background)),
+                             std::abs(qBlue(p) - qBlue(background))});
+        };
         int text = 1;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
-                text = std::max(text, std::abs(qGray(image.pixel(x, y)) - background));
+                text = std::max(text, distance(image.pixel(x, y)));
         }
         QHash<QChar, QList<qreal>> cells;
         for (int k = 0; k < line->length(); ++k) {
@@ -329,7 +349,7 @@ void TestLineFont::confusablesAreToldApart()
             QList<qreal> ink;
             for (int y = cell.top(); y <= cell.bottom(); ++y) {
                 for (int x = cell.left(); x <= cell.right(); ++x)
-                    ink.append(qreal(std::abs(qGray(image.pixel(x, y)) - background)) / text);
+                    ink.append(qreal(distance(image.pixel(x, y))) / text);
             }
             cells.insert(line->text().at(k), ink);
         }
@@ -352,7 +372,8 @@ void TestLineFont::confusablesAreToldApart()
                 alike.append(QStringLiteral("%1 in %2 (%3 px)").arg(pair, line->objectName()).arg(pixels));
         }
     }
-    if (currentSetUp()->expectToldApart)
+    const bool wrong = QByteArrayView(QTest::currentDataTag()) == "typed wrong";
+    if (wrong ? currentSetUp()->expectToldApartTypedWrong : currentSetUp()->expectToldApart)
         QVERIFY2(alike.isEmpty(), qPrintable(alike.join(QStringLiteral(", "))));
     else
         QVERIFY(!alike.isEmpty());
