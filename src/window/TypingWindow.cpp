@@ -62,11 +62,10 @@ TypingWindow::TypingWindow(WindowServices& services, QWidget* parent)
     }
     m_grid = new LineGrid(*this, m_lineFont, m_client);
 
-    m_session = new RunSession([&services] { return services.clockMilliseconds(); },
-                               [this] {
-                                   return RunSession::Texts{m_grid->referenceTexts(), m_grid->typedTexts()};
-                               },
-                               this);
+    // The run reads the desktop's clock and the lines' texts.
+    const auto clock = [&services] { return services.clockMilliseconds(); };
+    const auto texts = [this] { return RunSession::Texts{m_grid->referenceTexts(), m_grid->typedTexts()}; };
+    m_session = new RunSession(clock, texts, this);
     connect(m_session, &RunSession::phaseChanged, this, &TypingWindow::phaseChanged);
     connect(m_session, &RunSession::captionDue, this, &TypingWindow::writeCaption);
     m_loader = std::make_unique<TextLoader>(services, this);

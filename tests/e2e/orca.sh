@@ -59,20 +59,25 @@ end_orca() {
 }
 trap 'end_orca; cleanup' EXIT
 
+# Orca's lines for a change of its place: Orca 43 "ORCA: Changing locusOfFocus from [text | NAME]
+# to [frame | NAME]", Orca 48 "FOCUS MANAGER: Changing locus of focus from [text: 'NAME'] to
+# [frame: 'NAME']"; moved_to ROLE NAME-START: a change of place to such an object.
+moves='Changing locus(Of| of )[Ff]ocus'
+moved_to() { printf '%s' "$moves .* to \[$1( \| |: ')$2"; }
 # mark: the length of Orca's log now; said_since MARK TEXT: Orca has said something starting with
 # TEXT since the mark.
 mark() { wc -l <"$log"; }
 said_since() { tail -n "+$(($1 + 1))" "$log" | grep -q -F "SPEECH OUTPUT: '$2"; }
 wait_said() {
-    wait_until --now "tail -n +$(($1 + 1)) '$log' | grep -E 'SPEECH OUTPUT|locusOfFocus|state-changed:focused' | tail -n 8 | tr '\n' ' '" \
+    wait_until --now "tail -n +$(($1 + 1)) '$log' | grep -E 'SPEECH OUTPUT|locusOfFocus|locus of focus|state-changed:focused' | tail -n 8 | tr '\n' ' '" \
         "Orca to say '$2'" said_since "$1" "$2"
     echo "Orca said: $2"
 }
 # Before Begin, Orca never took a typing line for its place: Begin would then say nothing.
 # never_in_a_typing_line MARK: since the mark.
 never_in_a_typing_line() {
-    if tail -n "+$(($1 + 1))" "$log" | grep -q "Changing locusOfFocus .* to \[text | 输入行"; then
-        fail "before Begin Orca was left in a typing line: $(grep "Changing locusOfFocus" "$log" | tail -n 1)"
+    if tail -n "+$(($1 + 1))" "$log" | grep -qE "$(moved_to text 输入行)"; then
+        fail "before Begin Orca was left in a typing line: $(grep -E "$moves" "$log" | tail -n 1)"
     fi
 }
 
@@ -126,7 +131,7 @@ stop() {
 # dealt with its activation; a focus change before that, Begin's, it leaves unsaid, and it says the
 # window instead.
 back_in_frame() {
-    tail -n "+$(($1 + 1))" "$log" | grep "Changing locusOfFocus" | tail -n 1 | grep -q " to \[frame | "
+    tail -n "+$(($1 + 1))" "$log" | grep -E "$moves" | tail -n 1 | grep -qE "$(moved_to frame)"
 }
 # run MARK: a run into the second line, stopped; one stopped in the first line; a third begun.
 run() {
@@ -151,7 +156,7 @@ focus_window "$win"
 open_file "$win" alt+e "$E2E_TMP/text.txt"
 after_box() {
     focus_window "$win"
-    wait_until --now "tail -n +$(($1 + 1)) '$log' | grep 'Changing locusOfFocus' | tail -n 2 | tr '\n' ' '" \
+    wait_until --now "tail -n +$(($1 + 1)) '$log' | grep -E '$moves' | tail -n 2 | tr '\n' ' '" \
         "Orca back in the main window" back_in_frame "$1"
 }
 run 0
