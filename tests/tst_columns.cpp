@@ -40,7 +40,7 @@ void TestColumns::init()
     m_typing->setGeometry(0, 18, 800, 18);
     m_typing->followCells(m_reference);
     m_typing->setLocked(false);
-    QObject::connect(m_reference, &LineBox::changed, m_typing, [this] { m_typing->updateCells(); });
+    QObject::connect(m_reference, &LineBox::changed, m_typing, qOverload<>(&QWidget::update));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_typing->setFocus();
@@ -151,7 +151,7 @@ void TestColumns::shapingChangesNoPixel()
     shaped.setStyleStrategy(QFont::StyleStrategy(shaped.styleStrategy() & ~QFont::PreferNoShaping));
     for (LineBox* line : {m_reference, m_typing})
         line->setFont(shaped);
-    m_typing->updateCells();
+    m_typing->update();
     const QImage withShaping = m_window->grab().toImage();
 
     QCOMPARE(withShaping.size(), unshaped.size());

@@ -90,34 +90,6 @@ protected:
         setLineWrapColumnOrWidth(viewport()->width());
     }
 
-    void paintEvent(QPaintEvent* event) override
-    {
-        QTextEdit::paintEvent(event);
-        const QString text = toPlainText();
-        QPainter painter(viewport());
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QFontMetricsF metrics(font());
-        for (qsizetype k = text.indexOf(QLatin1Char('\t')); k >= 0; k = text.indexOf(QLatin1Char('\t'), k + 1)) {
-            QTextCursor cursor(document());
-            cursor.setPosition(int(k));
-            const QRectF start = cursorRect(cursor);
-            cursor.setPosition(int(k) + 1);
-            const qreal right = cursorRect(cursor).x();
-            const qreal left = start.x();
-            const qreal y = start.y() + metrics.ascent() - metrics.xHeight() / 2;
-            const qreal head = std::max<qreal>(1.5, (right - left) / 3);
-            QColor colour = palette().color(QPalette::Text);
-            for (const ExtraSelection& run : extraSelections()) {
-                if (run.cursor.selectionStart() <= k && k < run.cursor.selectionEnd())
-                    colour = run.format.foreground().color();
-            }
-            painter.setPen(QPen(colour, std::max<qreal>(1, metrics.lineWidth())));
-            painter.drawLine(QPointF(left + 1, y), QPointF(right - 1, y));
-            painter.drawLine(QPointF(right - 1 - head, y - head), QPointF(right - 1, y));
-            painter.drawLine(QPointF(right - 1 - head, y + head), QPointF(right - 1, y));
-        }
-    }
-
 private:
     class Cells : public QSyntaxHighlighter {
     public:
@@ -313,8 +285,8 @@ void TestLinePixels::sameAsATextEditor()
     const QImage editorLines = pair(editorReference->viewport(), editorTyping->viewport());
 
     // What the line adds to the editor's drawing: a mark under each wrong character, in its colour
-    // (a typist who can't tell red from green still sees it). There, each mark is drawn; everywhere
-    // else, the pixels are the editor's.
+    // (a typist who can't tell red from green still sees it), and an arrow for each tab. There, each
+    // is drawn; everywhere else, the pixels are the editor's.
     QList<QRect> marks;
     for (int k = 0; k < typed.size(); ++k) {
         if (typed.at(k) == reference.at(k))
@@ -329,6 +301,26 @@ void TestLinePixels::sameAsATextEditor()
         }
         QVERIFY2(red >= pixels.width() / 2, qPrintable(QStringLiteral("no mark under wrong character %1").arg(k)));
     }
+    // And an arrow in each tab's cell, which an editor leaves empty: there, ink on the background.
+    const auto tabCells = [&](LineBox* line, const QString& text, int top, const QColor& background) {
+        const QList<qreal> edges = line->cellEdges();
+        for (qsizetype k = text.indexOf(u'\t'); k >= 0; k = text.indexOf(u'\t', k + 1)) {
+            const QRect pixels =
+                QRectF(QPointF(edges[k], top) * scale, QPointF(edges[k + 1], top + 18) * scale).toAlignedRect();
+            marks.append(pixels);
+            int ink = 0;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    ink += ownLines.pixel(x, y) != background.rgb();
+            }
+            QVERIFY2(ink >= pixels.width() / 2,
+                     qPrintable(QStringLiteral("no arrow in the tab at %1 of %2").arg(k).arg(line->objectName())));
+        }
+    };
+    tabCells(ownReference, reference, 0, LineColours::windowGrey);
+    tabCells(ownTyping, typed, 18, Qt::black);
+    if (QTest::currentTestFailed())
+        return;
     int differing = 0;
     for (int y = 0; y < ownLines.height(); ++y) {
         for (int x = 0; x < ownLines.width(); ++x) {

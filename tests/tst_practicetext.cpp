@@ -341,6 +341,7 @@ void TestPracticeText::encodingJudgedFromTheText_data()
     QTest::newRow("GBK, six characters") << in("GBK", poem.left(6)) << E::Gb18030 << none << poem.left(6);
     QTest::newRow("GBK, three characters two of which are valid UTF-8")
         << in("GBK", QStringLiteral("目錄：")) << E::Gb18030 << none << QStringLiteral("目錄：");
+    // Also a short text no single-byte code page takes.
     QTest::newRow("GBK, six characters five of which are valid UTF-8")
         << in("GBK", QStringLiteral("台扫得干干净")) << E::Gb18030 << none << QStringLiteral("台扫得干干净");
     QTest::newRow("GBK, an English text with one Chinese word")
@@ -355,8 +356,6 @@ void TestPracticeText::encodingJudgedFromTheText_data()
                QStringLiteral(" world 㐀 again!\nSecond line here.");
     QTest::newRow("GBK, a lone byte that makes a character with the letter after it")
         << in("GBK", QStringLiteral("與 --host")) << E::Gb18030 << none << QStringLiteral("與 --host");
-    QTest::newRow("GBK, a short text no single-byte code page takes")
-        << in("GBK", QStringLiteral("台扫得干干净")) << E::Gb18030 << none << QStringLiteral("台扫得干干净");
 
     QTest::newRow("Big5") << in("Big5", traditional) << E::Big5 << none << traditional;
     QTest::newRow("Shift-JIS") << in("Shift_JIS", japanese) << E::ShiftJis << none << japanese;

@@ -192,11 +192,6 @@ QRect LineBox::caretRect() const
 void LineBox::followCells(LineBox* reference)
 {
     m_reference = reference;
-    updateCells();
-}
-
-void LineBox::updateCells()
-{
     update();
 }
 

@@ -89,9 +89,8 @@ public:
     // above it, whatever its own width (a half-width comma fills the cell of a full-width one, a
     // full-width character is narrowed to a half-width cell), so that whatever is typed stays
     // under what it was meant to be. Only the drawing changes: the text is as typed.
+    // Drawn again whenever the reference line changes (LineBox::changed).
     void followCells(LineBox* reference);
-    // The reference line's text has changed.
-    void updateCells();
 
     QColor backgroundColour() const { return m_back; }
     void setBackgroundColour(const QColor& color);

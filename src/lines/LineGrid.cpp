@@ -2,6 +2,7 @@
 
 #include "lines/LineColours.h"
 #include "lines/LineFont.h"
+#include "lines/WidthHintLabel.h"
 #include "typing/WidthHint.h"
 
 #include <QAccessible>
@@ -9,7 +10,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QLabel>
 
 #include <algorithm>
 #include <cmath>
@@ -23,23 +23,7 @@ LineGrid::LineGrid(CheckingRun& run, const QFont& font, QWidget* parent)
     // Once for all the lines, which take it from here.
     setFont(m_font);
 
-    m_hint = new QLabel(this);
-    m_hint->setObjectName(QStringLiteral("widthHint"));
-    // The desktop's own font, not the lines': the hint is a remark, and must fit a narrow grid.
-    QFont hintFont = QApplication::font();
-    hintFont.setResolveMask(QFont::AllPropertiesResolved);
-    m_hint->setFont(hintFont);
-    m_hint->setFrameShape(QFrame::Box);
-    m_hint->setMargin(2);
-    m_hint->setAutoFillBackground(true);
-    QPalette pal = m_hint->palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
-    pal.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
-    m_hint->setPalette(pal);
-    m_hint->hide();
-    m_hintTimer.setSingleShot(true);
-    m_hintTimer.setInterval(2500);
-    connect(&m_hintTimer, &QTimer::timeout, this, &LineGrid::hideWidthHint);
+    m_hint = new WidthHintLabel(this);
 }
 
 void LineGrid::layOut(const Layout::Grid& grid)
@@ -58,7 +42,7 @@ void LineGrid::layOut(const Layout::Grid& grid)
         // Each typed character is drawn in the cell of the reference character above it.
         LineBox* typing = m_typingLines.last();
         typing->followCells(m_referenceLines.last());
-        connect(m_referenceLines.last(), &LineBox::changed, typing, [typing] { typing->updateCells(); });
+        connect(m_referenceLines.last(), &LineBox::changed, typing, qOverload<>(&QWidget::update));
     }
     m_hint->raise();
     const int width = toPixels(grid.clientWidth);
@@ -275,22 +259,11 @@ void LineGrid::colourTyped(int i, const CheckedRun& run)
 void LineGrid::showWidthHint(int i, int position, const QString& hint)
 {
     LineBox* line = m_typingLines[i];
-    m_hint->setText(hint);
-    m_hint->adjustSize();
-    // Under the character, or over it on the last line; never past the grid's sides.
     const QList<qreal> edges = line->cellEdges();
-    const QPoint cell = line->mapTo(this, QPoint(int(edges.value(position)), 0));
-    int y = cell.y() + line->height();
-    if (y + m_hint->height() > height())
-        y = cell.y() - line->height() - m_hint->height();
-    m_hint->move(std::clamp(cell.x(), 0, std::max(0, width() - m_hint->width())), std::max(0, y));
-    m_hint->show();
-    m_hint->raise();
-    m_hintTimer.start();
+    m_hint->showAt(line->mapTo(this, QPoint(int(edges.value(position)), 0)), line->height(), hint);
 }
 
 void LineGrid::hideWidthHint()
 {
-    m_hintTimer.stop();
-    m_hint->hide();
+    m_hint->dismiss();
 }

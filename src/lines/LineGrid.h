@@ -2,10 +2,10 @@
 
 #include "lines/Layout.h"
 #include "lines/LineBox.h"
+#include "lines/WidthHintLabel.h"
 #include "typing/LineChecker.h"
 
 #include <QFont>
-#include <QTimer>
 #include <QVector>
 #include <QWidget>
 
@@ -86,7 +86,6 @@ private:
     QVector<LineBox*> m_typingLines;
     int m_columns = 0;
     int m_inPlay = 0;
-    QLabel* m_hint = nullptr;
-    QTimer m_hintTimer;
+    WidthHintLabel* m_hint = nullptr;
     LineChecker m_checker;
 };

@@ -19,11 +19,12 @@ focus_window "$win"
 open_file "$win" alt+e "$sample"
 echo "loaded: $(xdotool getwindowname "$win")"
 
-# The text as the program deals it: the file's lines joined by spaces, 139 columns a line.
-trim() { local s=$1; s=${s#"${s%%[! ]*}"}; echo -n "${s%"${s##*[! ]}"}"; }
-joined=$(trim "$(tr '\n' ' ' <"$sample")")
-line1=$(trim "${joined:0:139}")
-line2=$(trim "${joined:139:139}")
+# The first two lines as the program dealt them, 139 columns at 1024 px: the file's lines joined by
+# spaces (a blank line makes two), trimmed.
+line1=$(/usr/bin/python3 "$E2E_DIR/atspi.py" text "参考行 1" "$E2E_DEADLINE")
+line2=$(/usr/bin/python3 "$E2E_DIR/atspi.py" text "参考行 2" "$E2E_DEADLINE")
+[ "$line1" = "The Keeper of the Northern Light  On the last rock before the open sea there stood a white tower, and in the tower lived a keeper named Ada" ] ||
+    fail "the first line is dealt as '$line1'"
 typed2="${line2:0:4}#${line2:5:5}"  # the fifth character wrong
 
 # Begin with Alt let go before B, as fast typists do, and a stray Alt tap between the lines: the
@@ -34,9 +35,9 @@ xdotool type --delay 15 "$line1"
 xdotool key alt
 xdotool type --delay 15 "$typed2"
 
-right=$((${#line1} + ${#typed2} - 1))
-all=$((${#line1} + ${#typed2}))
-accuracy=$(awk -v n="$right" -v a="$all" 'BEGIN { printf "%.2f", n / a * 100 }' | sed 's/0*$//; s/\.$//')
+# 149 characters typed, one wrong: 148 right, 99.33 %.
+right=148
+accuracy=99.33
 caption=$(wait_for_caption "$win" "英文打字考试：正确数=$right，正确率=$accuracy%，用时=")
 echo "caption: $caption"
 
@@ -53,4 +54,4 @@ close_box "$result"
 focus_window "$win"
 xdotool key alt+x
 wait_for_exit || fail "Alt+X did not end the program after the run"
-echo "PASS: loaded, typed ${all} characters with one wrong, caption and result box as expected"
+echo "PASS: loaded, typed 149 characters with one wrong, caption and result box as expected"
