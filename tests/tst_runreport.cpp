@@ -1,6 +1,6 @@
 // What the result box's details say of a run, worked out from its record by hand.
 
-#include "typing/RunRecord.h"
+#include "typing/RunReport.h"
 
 #include <QtTest>
 

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 #include "window/BeepQueue.h"
 #include "window/CaptionColours.h"
+#include "window/InputTimes.h"
 #include "window/MessageBox.h"
 #include "window/QtWindowServices.h"
 #include "window/ResultBox.h"
@@ -176,7 +177,7 @@ void TestServices::keysOnTheirWayDoNotCloseTheBox()
 // stamps say they were pressed with the last key of the run.
 void TestServices::keysOnTheirWayAreKnownByTheirTime()
 {
-    MessageBox::watchInputTimes();
+    InputTimes::watch();
     const auto press = [](QWidget* target, Qt::Key key, ulong stamp) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         event.setTimestamp(stamp);

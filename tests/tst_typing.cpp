@@ -1,5 +1,6 @@
 #include "Lines.h"
 #include "WindowFixture.h"
+#include "typing/RunReport.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>

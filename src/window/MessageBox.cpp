@@ -1,5 +1,6 @@
 #include "window/MessageBox.h"
 
+#include "window/InputTimes.h"
 #include "window/WindowLog.h"
 
 #include <QAccessible>
@@ -126,25 +127,6 @@ bool isEnter(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
-
-// The time stamp of the last key or button press the application received.
-class InputTimes : public QObject {
-public:
-    static qint64 last() { return s_last; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
-            const auto stamp = qint64(static_cast<QInputEvent*>(event)->timestamp());
-            s_last = std::max(s_last, stamp);
-        }
-        return false;
-    }
-
-private:
-    static inline qint64 s_last = 0;
-};
 
 qint64 steadyMs()
 {
@@ -295,16 +277,6 @@ void MessageBox::fitOnScreen()
     placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() + 1 - placed.height())));
     if (placed.topLeft() != frameGeometry().topLeft())
         move(placed.topLeft());
-}
-
-void MessageBox::watchInputTimes()
-{
-    static InputTimes* watcher = nullptr;
-    if (!watcher) {
-        watcher = new InputTimes;
-        watcher->setParent(qApp);
-        qApp->installEventFilter(watcher);
-    }
 }
 
 MessageBox::~MessageBox()

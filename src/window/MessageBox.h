@@ -57,11 +57,6 @@ public:
     QWidget* details() const { return m_details; }
     bool detailsShown() const { return m_detailsShown; }
 
-    // From now on the application's key and button presses are watched for their time stamps
-    // (the time of the press, not of its handling), from which the key guard counts. Without them
-    // (events that carry no time) it counts from when the box was shown.
-    static void watchInputTimes();
-
     // For tests: the room on the screen to fit into instead of the screen's (its width for the text),
     // and the clock the key guard reads (milliseconds).
     void setAvailableGeometry(QRect room) { m_available = room; }

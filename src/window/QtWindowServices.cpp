@@ -1,5 +1,6 @@
 #include "window/QtWindowServices.h"
 
+#include "window/InputTimes.h"
 #include "window/MessageBox.h"
 #include "window/ResultBox.h"
 
@@ -14,7 +15,7 @@
 QtWindowServices::QtWindowServices()
     : m_beeps([this] { playBeep(); })
 {
-    MessageBox::watchInputTimes();
+    InputTimes::watch();
 }
 
 QString QtWindowServices::displayText(const QString& text)

@@ -1,5 +1,6 @@
 #include "window/ResultBox.h"
 
+#include "typing/RunReport.h"
 #include "window/RunDetails.h"
 
 #include <optional>

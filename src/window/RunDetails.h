@@ -1,6 +1,6 @@
 #pragma once
 
-#include "typing/RunRecord.h"
+#include "typing/RunReport.h"
 
 #include <QString>
 

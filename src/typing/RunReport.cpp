@@ -1,4 +1,4 @@
-#include "typing/RunRecord.h"
+#include "typing/RunReport.h"
 
 #include <QHash>
 
