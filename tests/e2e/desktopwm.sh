@@ -25,7 +25,6 @@ case "$wm" in
     ukwm) XDG_CURRENT_DESKTOP=UKUI XDG_SESSION_TYPE=x11 background ukwm --replace ;;
     budgie-wm) XDG_CURRENT_DESKTOP=Budgie:GNOME XDG_SESSION_TYPE=x11 background budgie-wm --replace ;;
 esac
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until "$wm to manage the screen" wm_running
 start_program "$program"
 win=$(wait_for_window '^Clavorin$')

@@ -33,7 +33,6 @@ wait_until "KWin's XWayland" test -s "$E2E_TMP/xwayland"
 xwayland=$(cat "$E2E_TMP/xwayland")
 EXTRA_PIDS+=("$(cat "$E2E_TMP/kwin/child.pid")")
 
-frame() { /usr/bin/python3 "$E2E_DIR/atspi.py" frame "$1" "$E2E_DEADLINE" || fail "no window whose caption starts with $1"; }
 size_of() {
     local x y w h
     read -r x y w h < <(extents "$1")

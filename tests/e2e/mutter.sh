@@ -20,7 +20,6 @@ wait_until --now 'tail -3 "$E2E_TMP/mutter.log"' "mutter to come up" test -S "$X
 export WAYLAND_DISPLAY=$socket
 QT_QPA_PLATFORM=wayland start_program "$program"
 
-frame() { /usr/bin/python3 "$E2E_DIR/atspi.py" frame "$1" "$E2E_DEADLINE" || fail "no window whose caption starts with $1"; }
 line_width() {
     local x y w h
     read -r x y w h < <(extents "$1")

@@ -13,7 +13,6 @@ require openbox xprop xwininfo
 printf 'The quick brown fox jumps over the lazy dog.\n' >"$E2E_TMP/fox.txt"
 start_x 1366x768
 background openbox --sm-disable
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until "openbox to manage the screen" wm_running
 QT_LOGGING_RULES="clavorin.window.debug=true" start_program "$program"
 win=$(wait_for_window '^Clavorin$')

@@ -22,7 +22,6 @@ case $desktop in
 openbox)
     require openbox xprop xwininfo
     background openbox --sm-disable
-    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     wait_until "openbox to manage the screen" wm_running
     QT_SCALE_FACTOR=$scale start_program "$program"
     keys=$(wait_for_window '^Clavorin$')

@@ -46,15 +46,8 @@ last_caret() { cat "$E2E_TMP/caret" 2>/dev/null || true; }
 wait_until --now last_caret "the line being typed on the screen" caret_in_sight
 cat "$E2E_TMP/caret"
 # On along the line, past the screen's right edge, and into the next line.
-type_on() {
-    xdotool type --delay 8 "${text:$1:$(($2 - $1))}"
-    wait_for_caption "$win" "英文打字考试：正确数=$2，正确率=100%，" >/dev/null
-    wait_until --now last_caret "the line being typed on the screen after $2 characters" \
-        caret_in_sight
-    echo "after $2 characters: $(cat "$E2E_TMP/caret")"
-}
-type_on 200 300
-type_on 300 380
+type_on 200 300 caret_in_sight
+type_on 300 380 caret_in_sight
 
 stop_run "$win" alt+s
 open_file "$win" alt+e "$E2E_TMP/text.txt"

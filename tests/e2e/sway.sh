@@ -61,7 +61,6 @@ def walk(node):
 walk(json.load(sys.stdin))
 sys.exit(1)' "$1"
 }
-frame() { /usr/bin/python3 "$E2E_DIR/atspi.py" frame "$1" "$E2E_DEADLINE" || fail "no window whose caption starts with $1"; }
 focus_program() { swaymsg '[app_id="org.clavorin.clavorin"] focus' >/dev/null; }
 
 wait_until "sway to show the window" sway_window Clavorin >/dev/null
@@ -82,20 +81,13 @@ caret_in_window() {
     echo "caret of $name at $x, $y in the window of $width x $height" >"$E2E_TMP/caret"
     [ "$x" -ge 0 ] && [ "$x" -lt "$width" ] && [ "$y" -ge 0 ] && [ $((y + 18)) -le "$height" ]
 }
-type_on() {
-    xdotool type --delay 8 "${text:$1:$(($2 - $1))}"
-    frame "英文打字考试：正确数=$2，正确率=100%，" >/dev/null
-    wait_briefly "$E2E_DEADLINE" caret_in_window ||
-        fail "the line being typed is out of the window after $2 characters: $(cat "$E2E_TMP/caret")"
-    echo "after $2 characters: $(cat "$E2E_TMP/caret")"
-}
 
 open_in_compositor "$E2E_TMP/text.txt"
 begin
 # The figures stand in sway's title bar only: the window draws no caption of its own.
 captions=$(/usr/bin/python3 "$E2E_DIR/atspi.py" count label 英文打字考试 "$E2E_DEADLINE")
 [ "$captions" = 0 ] || fail "the window draws a caption of its own under sway's title bar"
-type_on 0 200
+type_on 0 200 caret_in_window
 # A second window beside it: sway halves the output between the two.
 WAYLAND_DISPLAY=$socket background weston-terminal >"$E2E_TMP/terminal.log" 2>&1
 halved() {
@@ -105,19 +97,14 @@ halved() {
 wait_until "sway to halve the window" halved
 echo "halved: $(sway_window 英文打字考试)"
 focus_program
-type_on 200 210
-type_on 210 290
-type_on 290 380
+type_on 200 210 caret_in_window
+type_on 210 290 caret_in_window
+type_on 290 380 caret_in_window
 
 # The run stopped, its result box answered, and the text loaded again: laid out for the half.
 xdotool key alt+s
 /usr/bin/python3 "$E2E_DIR/atspi.py" showing 考试结束 "$E2E_DEADLINE" || fail "no result box"
-closed=
-for attempt in $(seq 20); do
-    xdotool key Return
-    wait_briefly 3 /usr/bin/python3 "$E2E_DIR/atspi.py" absent 考试结束 3 && { closed=1; break; }
-done
-[ -n "$closed" ] || fail "the result box did not close with Enter"
+close_inner_box 考试结束
 focus_program
 open_in_compositor "$E2E_TMP/text.txt"
 read -r floating width height < <(sway_window Clavorin)
@@ -125,5 +112,5 @@ read -r x y w h < <(extents "参考行 1")
 echo "the first line of the next text is $w wide in the window of $width"
 [ "$w" -le "$width" ] || fail "the next text's lines ($w) are wider than the window ($width)"
 begin
-type_on 0 120
+type_on 0 120 caret_in_window
 echo "PASS: sway tiles the window; halved in a run, the run went on in sight, and the next text fits"

@@ -72,27 +72,20 @@ caret_in_window() {
     echo "caret of $name at $x, $y in the window at $X, $Y, $WIDTH x $HEIGHT" >"$E2E_TMP/caret"
     [ "$x" -ge "$X" ] && [ "$x" -lt $((X + WIDTH)) ] && [ "$y" -ge "$Y" ] && [ $((y + 18)) -le $((Y + HEIGHT)) ]
 }
-last_caret() { cat "$E2E_TMP/caret" 2>/dev/null || true; }
-type_on() {
-    xdotool type --delay 8 "${text:$1:$(($2 - $1))}"
-    wait_for_caption "$win" "英文打字考试：正确数=$2，正确率=100%，" >/dev/null
-    wait_until "the line being typed in the window after $2 characters" caret_in_window
-    echo "after $2 characters: $(last_caret)"
-}
-type_on 200 210
-type_on 210 290
-type_on 290 380
+type_on 200 210 caret_in_window
+type_on 210 290 caret_in_window
+type_on 290 380 caret_in_window
 # Floated again and tiled again: the program knows the size it has at the end.
 xdotool key super+shift+space
 floating() { [[ "$(i3_window)" == *_on* ]]; }
 wait_until --now i3_window "i3 to float the window again" floating
-type_on 380 390
+type_on 380 390 caret_in_window
 xdotool key super+shift+space
 wait_until --now i3_window "i3 to tile the window again" halved
 echo "tiled again: $(i3_window)"
 focus_window "$win"
-type_on 390 400
-type_on 400 470
+type_on 390 400 caret_in_window
+type_on 400 470 caret_in_window
 
 stop_run "$win" alt+s
 open_file "$win" alt+e "$E2E_TMP/text.txt"
@@ -110,5 +103,5 @@ lines_fit() {
 wait_until "the lines of the next text to fit the window" lines_fit
 cat "$E2E_TMP/lines"
 begin_run "$win"
-type_on 0 120
+type_on 0 120 caret_in_window
 echo "PASS: i3 floats the window whole; tiled and halved in a run, the run went on in sight, and the next text fits"

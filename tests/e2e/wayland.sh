@@ -131,12 +131,7 @@ echo "the result box's middle is $dx, $dy from the window's"
 [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "the result box is not over the middle of the window: $dx, $dy"
 [ -z "${E2E_SHOT_DIR:-}" ] || import -silent -window root "$E2E_SHOT_DIR/weston-result-box.png"
 # The box lets keys go by in its first half second: Enter until it is gone.
-boxgone() { /usr/bin/python3 "$E2E_DIR/atspi.py" absent "考试结束" 3 2>/dev/null; }
-for attempt in $(seq 20); do
-    xdotool key Return
-    wait_briefly 3 boxgone && break
-done
-boxgone || fail "the result box did not close with Enter"
+close_inner_box 考试结束
 # The keyboard comes back to the main window once the box is gone.
 focus_compositor
 ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }

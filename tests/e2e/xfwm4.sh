@@ -11,7 +11,6 @@ require xfwm4 xprop xwininfo
 
 start_x 1366x768
 background xfwm4 --compositor=off
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_until "xfwm4 to manage the screen" wm_running
 start_program "$program"
 win=$(wait_for_window '^Clavorin$')

@@ -180,13 +180,17 @@ wait_until() {
 }
 
 # start_x WxH: a private X server on a free display; sets DISPLAY.
+E2E_DISPLAYS=${E2E_DISPLAYS:-100-899}
 start_x() {
     local size=$1 attempt n
     # A display number of its own, far from the low ones every test's server would otherwise take
     # in turn: a server still shutting down from the test before removes its sockets as it goes,
     # which took the next server's :0 with them.
+    # E2E_DISPLAYS=FIRST-LAST: the numbers to draw from (100-899), for a machine whose other
+    # servers use some of these.
+    local first=${E2E_DISPLAYS%-*} last=${E2E_DISPLAYS#*-}
     for attempt in $(seq 20); do
-        n=$((100 + RANDOM % 800))
+        n=$((first + RANDOM % (last - first + 1)))
         [ -e "/tmp/.X$n-lock" ] && continue
         # No auto-repeat: a key whose release comes late on a busy machine would otherwise type twice.
         # No reset when the last client leaves: the check below is such a client, and a server
@@ -367,6 +371,37 @@ stop_run() {
     if [ "$2" = click ]; then click_item "停止(S)"; else xdotool key "$2"; fi
     close_box "$(wait_for_window '^考试结束$')"
     focus_window "$1"
+}
+
+# wm_running: a window manager manages the X screen (it has set _NET_SUPPORTING_WM_CHECK).
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# frame CAPTION-START: the caption of the program's window that starts so, read over AT-SPI (where
+# no X window can be read: Wayland), once there is one; fails the test where there is none.
+frame() {
+    /usr/bin/python3 "$E2E_DIR/atspi.py" frame "$1" "$E2E_DEADLINE" || fail "no window whose caption starts with $1"
+}
+
+# type_on FROM TO CHECK: types characters FROM up to TO of $text, all right; waits for the caption
+# to count TO right characters (window $win's, or over AT-SPI where there is no $win), then for the
+# function CHECK, which writes what it saw to $E2E_TMP/caret.
+type_on() {
+    local figures="英文打字考试：正确数=$2，正确率=100%，"
+    xdotool type --delay 8 "${text:$1:$(($2 - $1))}"
+    if [ -n "${win:-}" ]; then wait_for_caption "$win" "$figures" >/dev/null; else frame "$figures" >/dev/null; fi
+    wait_until --now "cat '$E2E_TMP/caret' 2>/dev/null" "the line being typed in sight after $2 characters" "$3"
+    echo "after $2 characters: $(cat "$E2E_TMP/caret" 2>/dev/null)"
+}
+
+# close_inner_box TITLE: answers with Enter a box shown inside the window (Wayland), known over
+# AT-SPI, as often as it takes: the box ignores keys in its first half second.
+close_inner_box() {
+    local attempt
+    for attempt in $(seq 20); do
+        xdotool key Return
+        wait_briefly 3 /usr/bin/python3 "$E2E_DIR/atspi.py" absent "$1" 3 && return 0
+    done
+    fail "the box $1 did not close with Enter"
 }
 
 # close_box WINDOW: answers a message box with Enter, as often as it takes: the box ignores keys in
