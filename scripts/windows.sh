@@ -287,7 +287,12 @@ cmake --install "$build" --prefix "$package/stage" >/dev/null
 cp "$package/stage/bin/"* "$folder/"
 mkdir -p "$folder/platforms" "$folder/styles" "$folder/translations"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$folder/platforms/"
-cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+# The native look: Qt 6.4's "windowsvista" style, which Qt 6.7 made "modernwindows".
+styles=("$qt_prefix"/plugins/styles/q{windowsvista,modernwindows}style.dll)
+for style in "${styles[@]}"; do
+    [ ! -e "$style" ] || cp "$style" "$folder/styles/"
+done
+ls "$folder/styles/"*.dll >/dev/null 2>&1 || { say "no native style among ${styles[*]}"; exit 1; }
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$folder/qt.conf"
 cp "$root/LICENSE" "$folder/LICENSE.txt"
