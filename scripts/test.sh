@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, then proves the program in four stages:
+# Installs what is missing, then proves the program in five stages:
 #   format     every source file as .clang-format has it;
 #   suite      the whole test suite, warnings as errors (unit and widget tests headless, end-to-end
 #              tests each in a private X server, D-Bus session and HOME);
