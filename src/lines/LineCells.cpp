@@ -6,6 +6,7 @@
 #include <QTextLine>
 
 #include <algorithm>
+#include <cmath>
 
 LineCells::LineCells()
 {
@@ -147,8 +148,13 @@ void LineCells::drawCaret(QPainter& painter, qreal x, const QColor& colour) cons
 {
     // As a text editor draws it: one pixel wide, from the top of the line's ascent to the bottom of
     // its descent. Before any layout, in the painter's font.
-    const qreal height =
+    qreal height =
         m_height > 0 ? m_caretHeight : QFontMetricsF(painter.font()).ascent() + QFontMetricsF(painter.font()).descent();
+    // Under a fractional scale a text editor takes its caret down to a whole pixel: it shows where
+    // a font's metrics are fractional (DirectWrite's, which Qt 6.8 uses on Windows).
+    const QTransform& device = painter.deviceTransform();
+    if (device.type() == QTransform::TxScale && std::trunc(device.m11()) != device.m11())
+        height = std::ceil(height);
     painter.fillRect(QRectF(x, 0, 1, height), colour);
 }
 

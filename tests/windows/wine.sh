@@ -34,10 +34,11 @@ wait_until "the bell counter to listen" test -s "$bells"
 bells_are() { [ "$(cat "$bells")" = "$1" ]; }
 
 # open_text MAIN KEY PATH [SHOWN]: the file dialog from KEY, PATH (a Unix path, or a file name in
-# the folder the dialog starts in) typed into its file name field, Enter; the caption then names
-# the file in Windows' form (or as SHOWN, a shell pattern, says).
+# the folder the dialog starts in) typed into its file name field, Enter, and Alt+O (its 打开(O)
+# button) where Enter went by while the dialog was still busy; the caption then names the file in
+# Windows' form (or as SHOWN, a shell pattern, says).
 open_text() {
-    local main=$1 key=$2 path=$3 dialog shown
+    local main=$1 key=$2 path=$3 dialog shown attempt tries=0 keys=(Return alt+o Return alt+o Return)
     [ "${path:0:1}" != / ] || path=$(windows_path "$path")
     shown=${4:-$(printf '%q' "$path")}
     focus_window "$main"
@@ -45,7 +46,14 @@ open_text() {
     dialog=$(wait_for_window '^打开(英|中)文练习文本$')
     focus_window "$dialog"
     xdotool type --delay 10 "$path"
-    xdotool key Return
+    for attempt in "${keys[@]}"; do
+        if xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$dialog"; then
+            focus_window "$dialog"
+            [ $((tries++)) -eq 0 ] || echo "the file dialog still up: $attempt"
+            xdotool key "$attempt"
+        fi
+        wait_briefly 10 caption_is "$main" "Clavorin － $shown" && return 0
+    done
     wait_until --now "xdotool getwindowname $main" "the caption to name $path" caption_is "$main" "Clavorin － $shown"
 }
 
