@@ -150,11 +150,13 @@ void LineCells::drawCaret(QPainter& painter, qreal x, const QColor& colour) cons
     // its descent. Before any layout, in the painter's font.
     qreal height =
         m_height > 0 ? m_caretHeight : QFontMetricsF(painter.font()).ascent() + QFontMetricsF(painter.font()).descent();
-    // Under a fractional scale a text editor takes its caret down to a whole pixel: it shows where
-    // a font's metrics are fractional (DirectWrite's, which Qt 6.8 uses on Windows).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Under a fractional scale a text editor of Qt 6.8 takes its caret down to a whole pixel (6.4's
+    // does not): it shows where a font's metrics are fractional, DirectWrite's on Windows.
     const QTransform& device = painter.deviceTransform();
     if (device.type() == QTransform::TxScale && std::trunc(device.m11()) != device.m11())
         height = std::ceil(height);
+#endif
     painter.fillRect(QRectF(x, 0, 1, height), colour);
 }
 
