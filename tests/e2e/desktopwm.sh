@@ -20,7 +20,10 @@ start_x 1366x768
 # settings replace). muffin (since 6.4), ukwm and budgie-wm refuse to start unless told the
 # session is an X11 one ("Unsupported session type").
 case "$wm" in
-    marco) XDG_CURRENT_DESKTOP=MATE background marco --no-composite --replace ;;
+    marco)
+        XDG_CURRENT_DESKTOP=MATE background marco --no-composite --replace
+        E2E_CAPTION_LEAD=' '
+        ;;
     muffin) XDG_CURRENT_DESKTOP=X-Cinnamon XDG_SESSION_TYPE=x11 background muffin --replace ;;
     ukwm) XDG_CURRENT_DESKTOP=UKUI XDG_SESSION_TYPE=x11 background ukwm --replace ;;
     budgie-wm) XDG_CURRENT_DESKTOP=Budgie:GNOME XDG_SESSION_TYPE=x11 background budgie-wm --replace ;;
@@ -43,6 +46,21 @@ open_file "$win" alt+e "$E2E_TMP/text.txt"
 begin_run "$win"
 xdotool type --delay 8 "${text:0:150}"
 wait_for_caption "$win" "英文打字考试：正确数=150，正确率=100%，" >/dev/null
+# The caption drawn in the caption bar: the middle half of the bar holds more ink than its border's
+# row or two, the text's (marco draws nothing for a title that starts with a character its title
+# font lacks).
+read -r _ _ top _ < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+caption_drawn() {
+    local X Y WIDTH HEIGHT grey light
+    read -r X Y WIDTH HEIGHT < <(window_geometry "$win")
+    read -r _ grey _ _ _ _ _ light _ < <(/usr/bin/python3 "$E2E_DIR/screen.py" colours $((X + WIDTH / 4)) $((Y - top)) \
+        $((WIDTH / 2)) "$top")
+    echo "$((WIDTH / 2 * top - grey - light)) pixels of ink in the caption bar's middle ($((WIDTH / 2)) x $top)" \
+        >"$E2E_TMP/bar"
+    [ $((WIDTH / 2 * top - grey - light)) -gt $((WIDTH / 2 * 3)) ]
+}
+wait_until --now "cat '$E2E_TMP/bar'" "$wm to draw the caption" caption_drawn
+cat "$E2E_TMP/bar"
 
 # Alt+drag from the middle of the window.
 xdotool mousemove 680 400
@@ -66,5 +84,14 @@ caret_in_window() {
 wait_until "the line being typed in the window" caret_in_window
 cat "$E2E_TMP/caret"
 if [ -n "${E2E_SHOT_DIR:-}" ]; then import -silent -window root "$E2E_SHOT_DIR/desktop-$wm.png"; fi
-stop_run "$win" alt+s
+if [ -n "$E2E_CAPTION_LEAD" ]; then
+    # The result box's title too, which Qt sets as the box is shown.
+    xdotool key alt+s
+    box=$(wait_for_window '^ ?考试结束$')
+    led() { [ "$(xdotool getwindowname "$box")" = "${E2E_CAPTION_LEAD}考试结束" ]; }
+    wait_until --now "xdotool getwindowname $box" "the result box's title after its lead" led
+    close_box "$box"
+else
+    stop_run "$win" alt+s
+fi
 echo "PASS: under $wm the window stands whole, and a run goes on in sight through an Alt+drag"

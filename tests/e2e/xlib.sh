@@ -343,9 +343,14 @@ lit_compares() {
 }
 
 # caption_is WINDOW PATTERN: whether the window's caption matches the shell pattern.
+# E2E_CAPTION_LEAD: what the program puts before a caption that starts outside ASCII where the
+# window manager needs it (a space under marco, which draws no such title without one); taken off
+# before a caption is compared.
+E2E_CAPTION_LEAD=${E2E_CAPTION_LEAD:-}
 caption_is() {
     local caption
     caption=$(xdotool getwindowname "$1" 2>/dev/null) || return 1
+    [ -z "$E2E_CAPTION_LEAD" ] || caption=${caption#"$E2E_CAPTION_LEAD"}
     # shellcheck disable=SC2254
     case "$caption" in $2) return 0 ;; esac
     return 1
@@ -369,7 +374,7 @@ begin_run() {
 # stop_run WINDOW KEY: stops the run with KEY (or "click" on the menu item) and closes the result.
 stop_run() {
     if [ "$2" = click ]; then click_item "停止(S)"; else xdotool key "$2"; fi
-    close_box "$(wait_for_window '^考试结束$')"
+    close_box "$(wait_for_window "^${E2E_CAPTION_LEAD:+ ?}考试结束$")"
     focus_window "$1"
 }
 
@@ -482,6 +487,7 @@ open_file() {
     wait_until "a file dialog after $key" visible_window '^打开(英|中)文练习文本$' >/dev/null
     dialog=$(visible_window '^打开(英|中)文练习文本$')
     title=$(xdotool getwindowname "$dialog")
+    [ -z "$E2E_CAPTION_LEAD" ] || title=${title#"$E2E_CAPTION_LEAD"}
     /usr/bin/python3 "$E2E_DIR/atspi.py" settext "$title" "$path" "$E2E_DEADLINE" >/dev/null ||
         fail "the file dialog's field did not take $path"
     for attempt in 1 2 3 4 5; do

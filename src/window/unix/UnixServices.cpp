@@ -15,10 +15,12 @@
 #include <wayland-client.h>
 #endif
 #ifdef CLAVORIN_HAVE_XCB
+#include <QEvent>
 #include <qguiapplication_platform.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <xcb/xcb.h>
 #endif
 
@@ -48,7 +50,109 @@ struct UnixServices::Canberra {
 #endif
 };
 
-UnixServices::UnixServices() = default;
+#ifdef CLAVORIN_HAVE_XCB
+namespace {
+
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return QGuiApplication::platformName() == QLatin1String("xcb") && x11 ? x11->connection() : nullptr;
+}
+
+quint32 internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr);
+    const quint32 found = reply ? reply->atom : 0;
+    std::free(reply);
+    return found;
+}
+
+// MATE's window manager (marco 1.26) draws no title whose first character its title font lacks:
+// "英文打字考试：..." leaves the caption bar blank, where "Clavorin 英文..." is drawn whole. A space
+// before it is drawn as nothing and lets marco draw the rest. Asked of the window manager once.
+bool titlesNeedLead(xcb_connection_t* connection)
+{
+    static std::optional<bool> needed;
+    if (needed)
+        return *needed;
+    needed = false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const quint32 check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const quint32 name = internAtom(connection, "_NET_WM_NAME");
+    const quint32 utf8 = internAtom(connection, "UTF8_STRING");
+    if (!check || !name || !utf8)
+        return false;
+    xcb_get_property_reply_t* owner = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (owner && owner->format == 32 && xcb_get_property_value_length(owner) == 4) {
+        const xcb_window_t manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(owner));
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, manager, name, utf8, 0, 64), nullptr);
+        if (reply && reply->format == 8) {
+            const QByteArray wm(static_cast<const char*>(xcb_get_property_value(reply)),
+                                xcb_get_property_value_length(reply));
+            // "Metacity (Marco)" as marco names itself.
+            needed = wm.contains("Marco");
+        }
+        std::free(reply);
+    }
+    std::free(owner);
+    return *needed;
+}
+
+QByteArray netWmName(xcb_connection_t* connection, const QString& title)
+{
+    if (!title.isEmpty() && title.front().unicode() > 0x7f && titlesNeedLead(connection))
+        return (QLatin1Char(' ') + title).toUtf8();
+    return title.toUtf8();
+}
+
+void setNetWmName(xcb_connection_t* connection, xcb_window_t window, const QByteArray& utf8)
+{
+    static const quint32 name = internAtom(connection, "_NET_WM_NAME");
+    static const quint32 utf8String = internAtom(connection, "UTF8_STRING");
+    if (!name || !utf8String)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, name, utf8String, 8, quint32(utf8.size()),
+                        utf8.constData());
+    xcb_flush(connection);
+}
+
+// The titles Qt sets (the window's, its boxes'), given their leading space where the window
+// manager needs one: after Qt has written them, when they change and when a window is first shown.
+class TitleLead : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::WindowTitleChange && event->type() != QEvent::Show)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || !widget->isWindow() || !widget->testAttribute(Qt::WA_WState_Created))
+            return false;
+        const QString title = widget->windowTitle();
+        if (title.isEmpty() || title.front().unicode() <= 0x7f)
+            return false;
+        if (xcb_connection_t* connection = x11Connection(); connection && titlesNeedLead(connection))
+            setNetWmName(connection, xcb_window_t(widget->winId()), netWmName(connection, title));
+        return false;
+    }
+};
+
+}  // namespace
+#endif
+
+UnixServices::UnixServices()
+{
+#ifdef CLAVORIN_HAVE_XCB
+    // The window manager is asked only once a title needs it.
+    if (qApp && x11Connection())
+        qApp->installEventFilter(new TitleLead(qApp));
+#endif
+}
 
 UnixServices::~UnixServices()
 {
@@ -181,28 +285,10 @@ QPoint UnixServices::framePosition(QWidget* window)
 bool UnixServices::writeCaption(QWidget* window, const QString& caption)
 {
 #ifdef CLAVORIN_HAVE_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
-        !window->windowHandle())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window->windowHandle())
         return false;
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr);
-        const quint32 found = reply ? reply->atom : 0;
-        std::free(reply);
-        return found;
-    };
-    if (!m_netWmName) {
-        m_netWmName = atom("_NET_WM_NAME");
-        m_utf8String = atom("UTF8_STRING");
-    }
-    if (!m_netWmName || !m_utf8String)
-        return false;
-    const QByteArray utf8 = caption.toUtf8();
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), m_netWmName, m_utf8String, 8,
-                        quint32(utf8.size()), utf8.constData());
-    xcb_flush(connection);
+    setNetWmName(connection, xcb_window_t(window->winId()), netWmName(connection, caption));
     return true;
 #else
     Q_UNUSED(window);

@@ -21,7 +21,8 @@ public:
     void restrictFrame(QWidget* window, bool maximise, bool movable) override;
     // On X11, asked of the X server.
     QPoint framePosition(QWidget* window) override;
-    // On X11, the title the window managers of today read (_NET_WM_NAME, UTF-8) alone.
+    // On X11, the title the window managers of today read (_NET_WM_NAME, UTF-8) alone; after a
+    // space where the window manager draws no title that starts with a character its font lacks.
     bool writeCaption(QWidget* window, const QString& caption) override;
 
 protected:
@@ -35,6 +36,4 @@ private:
     struct ca_context* m_sound = nullptr;
     std::thread m_connecting;
     std::atomic<bool> m_soundReady = false;  // m_sound may be used
-    quint32 m_netWmName = 0;                 // the X server's atoms for the title, once asked
-    quint32 m_utf8String = 0;
 };
