@@ -107,14 +107,24 @@ openbox)
         read -r x y w h < <(window_geometry "$1")
         echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
     }
-    whole() { frame_of "$box" >"$E2E_TMP/box" && inside_of "$(cat "$E2E_TMP/box")" "0 0 $width $height"; }
-    wait_until --now 'cat "$E2E_TMP/box"' "the result box with its details whole on the $width x $height screen" whole
+    # Whole, and over the window's middle (vertically as far as the screen lets it be): the box
+    # grows with its details, then moves back; both are waited for, the last state told.
+    placed() {
+        local bx by bw bh wx wy ww wh dx dy
+        frame_of "$box" >"$E2E_TMP/box" || return 1
+        read -r bx by bw bh <"$E2E_TMP/box"
+        read -r wx wy ww wh < <(frame_of "$keys")
+        dx=$((bx + bw / 2 - (wx + ww / 2)))
+        dy=$((by + bh / 2 - (wy + wh / 2)))
+        [ "$bh" -lt $((height - 8 * scale)) ] || dy=0
+        echo "$dx $dy" >"$E2E_TMP/offset"
+        inside_of "$bx $by $bw $bh" "0 0 $width $height" &&
+            [ "${dx#-}" -le $((4 * scale)) ] && [ "${dy#-}" -le $((4 * scale)) ]
+    }
+    wait_until --now 'echo "the box at $(cat "$E2E_TMP/box"), its middle $(cat "$E2E_TMP/offset") from the window'"'"'s"' \
+        "the result box with its details whole on the $width x $height screen, over the window's middle" placed
     read -r bx by bw bh <"$E2E_TMP/box"
-    read -r wx wy ww wh < <(frame_of "$keys")
-    dx=$((bx + bw / 2 - (wx + ww / 2)))
-    # Vertically over the middle, as far as the screen lets it be.
-    dy=$((by + bh / 2 - (wy + wh / 2)))
-    [ "$bh" -lt $((height - 8 * scale)) ] || dy=0
+    read -r dx dy <"$E2E_TMP/offset"
     # OK where a screen reader has it: in points, the screen's pixels over the scale.
     read -r ox oy ow oh < <(extents OK)
     inside_of "$ox $oy $ow $oh" "0 0 1024 768" || fail "OK is off the screen: $ox $oy $ow $oh"
