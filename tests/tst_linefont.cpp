@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPaintEngine>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 namespace {
@@ -26,17 +27,20 @@ struct SetUp {
     // And typed wrong, each at the same pixel phase as the other (a reference line's cells fall on
     // different fractions of a pixel, which parts some glyphs a little more).
     bool expectToldApartTypedWrong = expectToldApart;
+    // O and 0 at least, where the face draws them alike: the lines dot their zeros.
+    bool expectZeroMarked = false;
 };
 
 const SetUp setUps[] = {
     // The default: UMing draws l like 1 and O like 0, Inconsolata draws them for it.
     {"uming", QStringLiteral("<glob>/*/uming.ttc</glob><glob>/*/Inconsolata.otf</glob>"),
      QStringLiteral("AR PL UMing CN"), true, true},
-    {"umingalone", QStringLiteral("<glob>/*/uming.ttc</glob>"), QStringLiteral("AR PL UMing CN"), true, false},
+    {"umingalone", QStringLiteral("<glob>/*/uming.ttc</glob>"), QStringLiteral("AR PL UMing CN"), true, false, false,
+     true},
     // Its em dash is proportional: the one character out of line. At the 12 px that fit the line,
     // its O and 0 are alike (at 14 px they are not).
     {"noto", QStringLiteral("<glob>/*/NotoSansCJK-Regular.ttc</glob>"), QStringLiteral("Noto Sans Mono CJK SC"), false,
-     false},
+     false, false, true},
     // Its quotes and dash are half width.
     {"wqy", QStringLiteral("<glob>/*/wqy-zenhei.ttc</glob>"), QStringLiteral("WenQuanYi Zen Hei Mono"), false, true},
     {"wqymicro", QStringLiteral("<glob>/*/wqy-microhei.ttc</glob>"), QStringLiteral("WenQuanYi Micro Hei Mono"), false,
@@ -377,6 +381,10 @@ void TestLineFont::confusablesAreToldApart()
         QVERIFY2(alike.isEmpty(), qPrintable(alike.join(QStringLiteral(", "))));
     else
         QVERIFY(!alike.isEmpty());
+    if (currentSetUp()->expectZeroMarked) {
+        const QStringList zeros = alike.filter(QRegularExpression(QStringLiteral("^O0 ")));
+        QVERIFY2(zeros.isEmpty(), qPrintable(zeros.join(QStringLiteral(", "))));
+    }
     // Still each in the column of the one above it.
     QVERIFY2(cellMismatch(reference, typing).isEmpty(), qPrintable(cellMismatch(reference, typing)));
 }

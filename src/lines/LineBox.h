@@ -31,6 +31,8 @@ public:
     // The face the printable ASCII characters are drawn in, where the line font draws some alike
     // (LineFont::asciiFace); set before the first text.
     void setAsciiFace(const QRawFont& face) { m_ascii = face; }
+    // A dot in the middle of each 0, where no face draws 0 and O apart (LineFont::marksZero).
+    void setMarksZero(bool marks) { m_marksZero = marks; }
     int index() const { return m_index; }
 
     const QString& text() const { return m_text; }
@@ -130,6 +132,7 @@ private:
     qreal cellEdge(int k) const;
     void drawTyped(QPainter& painter, const QRect& area);
     void drawTab(QPainter& painter, int k, const QColor& colour) const;
+    void drawZeroMark(QPainter& painter, const QRectF& ink, const QColor& colour) const;
     void drawComposition(QPainter& painter);
     QRectF compositionRect() const;
     void updateCharacters(int from, int to);
@@ -154,6 +157,7 @@ private:
     LineBox* m_reference = nullptr;       // a typing line's reference line, whose cells it uses
     CellGlyphs* m_wrongGlyphs = nullptr;  // where characters unlike the reference's are drawn from
     QRawFont m_ascii;                     // the printable ASCII characters' face, where valid
+    bool m_marksZero = false;
 
     QString m_preedit;
     int m_preeditCaret = 0;

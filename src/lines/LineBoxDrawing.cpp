@@ -24,6 +24,13 @@ void LineBox::paintEvent(QPaintEvent* event)
         m_cells.draw(painter, m_fore, selections);
         for (qsizetype k = m_text.indexOf(QLatin1Char('\t')); k >= 0; k = m_text.indexOf(QLatin1Char('\t'), k + 1))
             drawTab(painter, int(k), m_fore);
+        if (m_marksZero) {
+            for (qsizetype k = m_text.indexOf(QLatin1Char('0')); k >= 0; k = m_text.indexOf(QLatin1Char('0'), k + 1)) {
+                const bool selected = k >= selectionStart() && k < selectionStart() + selectionLength();
+                drawZeroMark(painter, m_cells.inkOf(int(k)),
+                             selected ? palette().color(QPalette::HighlightedText) : m_fore);
+            }
+        }
         return;
     }
     drawTyped(painter, event->rect());
@@ -63,6 +70,8 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
             // The reference's own glyphs, exactly where the line above has them.
             for (const QGlyphRun& run : cells.glyphsOf(k))
                 painter.drawGlyphRun(QPointF(0, 0), run);
+            if (m_marksZero && c == QLatin1Char('0'))
+                drawZeroMark(painter, cells.inkOf(k), colour);
         } else {
             // Found by the font's key, which is costly to make: once per font.
             if (!m_wrongGlyphs)
@@ -86,6 +95,8 @@ void LineBox::drawTyped(QPainter& painter, const QRect& area)
                 m_wrongGlyphs->draw(painter, c, edges[k], width, cells.baseline());
                 painter.restore();
             }
+            if (m_marksZero && c == QLatin1Char('0'))
+                drawZeroMark(painter, m_wrongGlyphs->ink(c, edges[k], width, cells.baseline()), colour);
         }
     }
 }
@@ -101,6 +112,20 @@ QRectF LineBox::wrongMark(int k) const
     const qreal left = cellEdge(k) + 1;
     const qreal right = cellEdge(k + 1) - 1;
     return {left, top, std::max<qreal>(1, right - left), thickness};
+}
+
+void LineBox::drawZeroMark(QPainter& painter, const QRectF& ink, const QColor& colour) const
+{
+    // A dot inside the zero's counter, a third of its ink each way, on whole device pixels: the
+    // dotted zero of programmers' faces, in the character's own colour.
+    if (ink.isEmpty())
+        return;
+    const qreal scale = devicePixelRatioF();
+    const qreal width = std::max<qreal>(1, std::round(ink.width() * scale / 3));
+    const qreal height = std::max<qreal>(1, std::round(ink.height() * scale / 3));
+    const qreal x = std::round(ink.center().x() * scale - width / 2);
+    const qreal y = std::round(ink.center().y() * scale - height / 2);
+    painter.fillRect(QRectF(x / scale, y / scale, width / scale, height / scale), colour);
 }
 
 void LineBox::drawTab(QPainter& painter, int k, const QColor& colour) const

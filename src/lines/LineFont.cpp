@@ -183,14 +183,14 @@ QStringList confusablePairs()
             QStringLiteral("I|"), QStringLiteral("1|"), QStringLiteral("O0"), QStringLiteral("0o")};
 }
 
-int leastDifference(const QRawFont& face)
+int leastDifference(const QRawFont& face, const QStringList& pairs)
 {
     const int size = std::max(1, qCeil(face.pixelSize()));
     const QSize area(2 * size, 2 * size);
     const qreal baseline = std::ceil(face.ascent()) + 1;
     QHash<QChar, QImage> images;
     int least = std::numeric_limits<int>::max();
-    for (const QString& pair : confusablePairs()) {
+    for (const QString& pair : pairs) {
         for (const QChar c : pair) {
             if (!images.contains(c))
                 images.insert(c, rendered(face, c, area, baseline));
@@ -246,6 +246,16 @@ QRawFont asciiFace(const QFont& lineFont)
         }
     }
     return {};
+}
+
+bool marksZero(const QFont& lineFont, const QRawFont& ascii)
+{
+    if (ascii.isValid())
+        return leastDifference(ascii, {QStringLiteral("O0")}) < distinctPixels;
+    QFont shapes = lineFont;
+    shapes.setHintingPreference(QFont::PreferNoHinting);
+    const QRawFont line = QRawFont::fromFont(shapes);
+    return line.isValid() && leastDifference(line, {QStringLiteral("O0")}) < distinctPixels;
 }
 
 QString installAdvice(QLocale::Language language)

@@ -42,7 +42,7 @@ constexpr int distinctPixels = 4;
 QStringList confusablePairs();
 // The fewest pixels in which a pair of `face` differs; its pairs are told apart from
 // distinctPixels on.
-int leastDifference(const QRawFont& face);
+int leastDifference(const QRawFont& face, const QStringList& pairs = confusablePairs());
 
 // Monospaced faces for the printable ASCII characters, in the order they are preferred.
 QStringList asciiFamilies();
@@ -52,6 +52,10 @@ QStringList asciiFamilies();
 // tells them apart. Invalid where the line font tells them apart itself, or no face does. Each
 // character still stands in its cell: only the glyph comes from this face.
 QRawFont asciiFace(const QFont& lineFont);
+// Whether the lines mark their zeros (a dot in the middle, as many programmers' faces draw it):
+// where the face the ASCII characters are drawn in (`ascii`, or the line font's where invalid)
+// draws 0 like O, and no installed face draws them apart (only Noto Sans CJK, at 12 px).
+bool marksZero(const QFont& lineFont, const QRawFont& ascii);
 // What to install where no installed font aligns the columns, in Chinese or English: the Song face
 // of the system the program runs on.
 QString installAdvice(QLocale::Language language = QLocale::Chinese);

@@ -101,9 +101,11 @@ void LineGrid::showText(const QStringList& lines)
         // chosen by drawing glyphs of both, which a grid without text has no use for at start-up.
         m_columnWidth = QFontMetricsF(m_font).horizontalAdvance(QLatin1Char(' '));
         m_ascii = LineFont::asciiFace(m_font);
+        const bool marksZero = LineFont::marksZero(m_font, m_ascii);
         for (int i = 0; i < capacity(); ++i) {
             for (LineBox* box : {m_referenceLines[i], m_typingLines[i]}) {
                 box->setAsciiFace(m_ascii);
+                box->setMarksZero(marksZero);
                 box->setColumnWidth(m_columnWidth);
             }
         }
