@@ -46,18 +46,16 @@ open_file "$win" alt+e "$E2E_TMP/text.txt"
 begin_run "$win"
 xdotool type --delay 8 "${text:0:150}"
 wait_for_caption "$win" "英文打字考试：正确数=150，正确率=100%，" >/dev/null
-# The caption drawn in the caption bar: the middle half of the bar holds more ink than its border's
-# row or two, the text's (marco draws nothing for a title that starts with a character its title
-# font lacks).
+# The caption drawn in the caption bar: between its ends (an icon, buttons), more pixels stand out
+# from their row's shading than a blank bar has, the text's (marco draws nothing for a title that
+# starts with a character its title font lacks). Themes differ: the text may stand centred or left.
 read -r _ _ top _ < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 caption_drawn() {
-    local X Y WIDTH HEIGHT grey light
+    local X Y WIDTH HEIGHT ink
     read -r X Y WIDTH HEIGHT < <(window_geometry "$win")
-    read -r _ grey _ _ _ _ _ light _ < <(/usr/bin/python3 "$E2E_DIR/screen.py" colours $((X + WIDTH / 4)) $((Y - top)) \
-        $((WIDTH / 2)) "$top")
-    echo "$((WIDTH / 2 * top - grey - light)) pixels of ink in the caption bar's middle ($((WIDTH / 2)) x $top)" \
-        >"$E2E_TMP/bar"
-    [ $((WIDTH / 2 * top - grey - light)) -gt $((WIDTH / 2 * 3)) ]
+    ink=$(/usr/bin/python3 "$E2E_DIR/screen.py" ink $((X + 40)) $((Y - top + 2)) $((WIDTH - 160)) $((top - 4)))
+    echo "$ink pixels of text in the caption bar ($((WIDTH - 160)) x $((top - 4)) inside its ends)" >"$E2E_TMP/bar"
+    [ "$ink" -ge 300 ]
 }
 wait_until --now "cat '$E2E_TMP/bar'" "$wm to draw the caption" caption_drawn
 cat "$E2E_TMP/bar"

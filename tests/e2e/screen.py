@@ -8,6 +8,9 @@ after every key.
                                          (#C0C0C0), black, dark (text on grey), light (white-ish),
                                          the program's green and red (#00FF00, #FF0000, within 16),
                                          as "grey N black N dark N light N green N red N"
+  screen.py ink X Y W H                   prints how many pixels of the area stand out from their
+                                         row's commonest colour: the text drawn on a bar whose
+                                         shading runs from top to bottom
   screen.py type X Y W H LETTERS SECONDS types LETTERS with xdotool one key at a time, each once the
                                          area has changed after the key before (an input method's
                                          composition takes every letter); exits 1 if a key changes
@@ -98,6 +101,16 @@ class Screen:
         return count
 
 
+    def ink(self, x, y, w, h):
+        data = self.pixels(x, y, w, h)
+        count = 0
+        for row in range(h):
+            pixels = [data[i:i + 3] for i in range(row * 4 * w, (row + 1) * 4 * w, 4)]
+            common = max(set(pixels), key=pixels.count)
+            # Apart by more than a shading step in some channel.
+            count += sum(1 for p in pixels if max(abs(a - b) for a, b in zip(p, common)) > 24)
+        return count
+
     def colours(self, x, y, w, h):
         data = self.pixels(x, y, w, h)
         counts = dict.fromkeys(("grey", "black", "dark", "light", "green", "red"), 0)
@@ -128,6 +141,8 @@ def main(argv):
         print(screen.lit(x, y, w, h))
     elif command == "colours":
         print(screen.colours(x, y, w, h))
+    elif command == "ink":
+        print(screen.ink(x, y, w, h))
     elif command == "type":
         letters, seconds = args[4], float(args[5])
         for i, letter in enumerate(letters):
