@@ -32,13 +32,14 @@ tree_cleanup() {
         m=${tree_mounted[i]}
         umount -R "$m" 2>/dev/null || umount -R -l "$m" 2>/dev/null || true
     done
-    # Nothing is removed while anything is still mounted in the tree.
+    # The logs' folder lies outside the tree; nothing of the tree is removed while anything is
+    # still mounted in it.
+    [ -z "$tree_work" ] || rm -rf --one-file-system "$tree_work"
     if [ -n "$tree" ] && grep -q " $tree/" /proc/self/mounts; then
         echo "tree: mounts left in $tree; not removing it" >&2
         return
     fi
     [ -n "$tree_keep" ] || [ -z "$tree" ] || rm -rf --one-file-system "$tree"
-    [ -z "$tree_work" ] || rm -rf --one-file-system "$tree_work"
 }
 
 tree_init() {
