@@ -249,9 +249,10 @@ void MessageBox::fitOnScreen()
 {
     const QRect room = availableGeometry();
     // The window manager's frame, once there is one; a typical one before; none inside a window.
-    const QSize frame = m_overlay                          ? QSize(0, 0)
-                        : frameGeometry().size() != size() ? frameGeometry().size() - size()
-                                                           : QSize(16, isVisible() ? 0 : 40);
+    const bool framed = m_overlay || frameGeometry().size() != size();
+    const QSize frame = m_overlay ? QSize(0, 0)
+                        : framed  ? frameGeometry().size() - size()
+                                  : QSize(16, isVisible() ? 0 : 40);
     if (m_detailsArea && m_detailsShown) {
         // The details as large as they ask to be, as far as the screen has room for them.
         const QSize wanted = m_details->sizeHint();
@@ -275,6 +276,11 @@ void MessageBox::fitOnScreen()
     placed.moveCenter(over ? over->frameGeometry().center() : room.center());
     placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() + 1 - placed.width())));
     placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() + 1 - placed.height())));
+    m_placedByGuess = !framed;
+    qCDebug(lcWindow, "message box placed at %d,%d (%dx%d with a frame of %dx%d%s), over %d,%d %dx%d", placed.x(),
+            placed.y(), width(), height(), frame.width(), frame.height(), framed ? "" : ", a guess",
+            over ? over->frameGeometry().x() : -1, over ? over->frameGeometry().y() : -1,
+            over ? over->frameGeometry().width() : -1, over ? over->frameGeometry().height() : -1);
     if (placed.topLeft() != frameGeometry().topLeft())
         move(placed.topLeft());
 }
@@ -389,6 +395,10 @@ void MessageBox::moveEvent(QMoveEvent* event)
     // Where it is, as its window system told it: a script that moves the box knows from this that
     // the box has handled everything sent before the move.
     qCDebug(lcWindow, "message box at %d,%d", event->pos().x(), event->pos().y());
+    // Placed while the window manager had yet to frame it (a busy machine, the details opened at
+    // once): placed again by its frame, which its framing moves it to tell.
+    if (m_placedByGuess && isVisible() && frameGeometry().size() != size())
+        fitOnScreen();
 }
 
 bool MessageBox::eventFilter(QObject* watched, QEvent* event)

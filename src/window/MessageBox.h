@@ -90,6 +90,7 @@ private:
     QScrollArea* m_detailsArea = nullptr;
     QWidget* m_details = nullptr;
     bool m_detailsShown = false;
+    bool m_placedByGuess = false;  // placed with a typical frame, before the window manager's was known
     std::function<QString()> m_detailsText;
     QRect m_available;
     QWidget* m_overlay = nullptr;  // the veil over the parent window the box stands on, if it does

@@ -23,7 +23,9 @@ openbox)
     require openbox xprop xwininfo
     background openbox --sm-disable
     wait_until "openbox to manage the screen" wm_running
-    QT_SCALE_FACTOR=$scale start_program "$program"
+    # The box says where it puts itself and where its window system moves it (in the log a failure
+    # shows).
+    QT_SCALE_FACTOR=$scale QT_LOGGING_RULES="clavorin.window.debug=true" start_program "$program"
     keys=$(wait_for_window '^Clavorin$')
     focus_window "$keys"
     ;;
