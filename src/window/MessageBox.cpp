@@ -248,11 +248,17 @@ QRect MessageBox::availableGeometry() const
 void MessageBox::fitOnScreen()
 {
     const QRect room = availableGeometry();
-    // The window manager's frame, once there is one; a typical one before; none inside a window.
+    // The window manager's frame, once Qt knows it; before (and on a busy machine Qt may not learn
+    // it at all), the frame of the window it stands over, which the same window manager drew; a
+    // typical one where there is none; none inside a window.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QSize overFrame = over ? over->frameGeometry().size() - over->size() : QSize();
+    const QPoint overInset = over ? over->geometry().topLeft() - over->frameGeometry().topLeft() : QPoint();
     const bool framed = m_overlay || frameGeometry().size() != size();
-    const QSize frame = m_overlay ? QSize(0, 0)
-                        : framed  ? frameGeometry().size() - size()
-                                  : QSize(16, isVisible() ? 0 : 40);
+    const QSize frame = m_overlay              ? QSize(0, 0)
+                        : framed               ? frameGeometry().size() - size()
+                        : !overFrame.isEmpty() ? overFrame
+                                               : QSize(16, isVisible() ? 0 : 40);
     if (m_detailsArea && m_detailsShown) {
         // The details as large as they ask to be, as far as the screen has room for them.
         const QSize wanted = m_details->sizeHint();
@@ -272,17 +278,21 @@ void MessageBox::fitOnScreen()
     if (!isVisible() || m_overlay || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     QRect placed(QPoint(0, 0), size() + frame);
-    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
     placed.moveCenter(over ? over->frameGeometry().center() : room.center());
     placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() + 1 - placed.width())));
     placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() + 1 - placed.height())));
     m_placedByGuess = !framed;
+    // Where Qt doesn't know the frame, its move places the client area, not the frame: the client
+    // goes where the frame's inside will be.
+    const QPoint target = placed.topLeft() + (framed                 ? QPoint()
+                                              : !overFrame.isEmpty() ? overInset
+                                                                     : QPoint(frame.width() / 2, frame.height()));
     qCDebug(lcWindow, "message box placed at %d,%d (%dx%d with a frame of %dx%d%s), over %d,%d %dx%d", placed.x(),
             placed.y(), width(), height(), frame.width(), frame.height(), framed ? "" : ", a guess",
             over ? over->frameGeometry().x() : -1, over ? over->frameGeometry().y() : -1,
             over ? over->frameGeometry().width() : -1, over ? over->frameGeometry().height() : -1);
-    if (placed.topLeft() != frameGeometry().topLeft())
-        move(placed.topLeft());
+    if (target != pos())
+        move(target);
 }
 
 MessageBox::~MessageBox()
