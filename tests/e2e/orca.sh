@@ -63,7 +63,7 @@ trap 'end_orca; cleanup' EXIT
 # to [frame | NAME]", Orca 48 "FOCUS MANAGER: Changing locus of focus from [text: 'NAME'] to
 # [frame: 'NAME']"; moved_to ROLE NAME-START: a change of place to such an object.
 moves='Changing locus(Of| of )[Ff]ocus'
-moved_to() { printf '%s' "$moves .* to \[$1( \| |: ')$2"; }
+moved_to() { printf '%s' "$moves .* to \[$1( \| |: ')${2:-}"; }
 # mark: the length of Orca's log now; said_since MARK TEXT: Orca has said something starting with
 # TEXT since the mark.
 mark() { wc -l <"$log"; }
