@@ -254,9 +254,14 @@ void MessageBox::fitOnScreen()
     const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
     const QSize overFrame = over ? over->frameGeometry().size() - over->size() : QSize();
     const QPoint overInset = over ? over->geometry().topLeft() - over->frameGeometry().topLeft() : QPoint();
-    const bool framed = m_overlay || frameGeometry().size() != size();
+    // Qt places a window by its frame once it knows the frame's inset, before by its client area;
+    // the frame's size is known where it holds the client area (Qt may still report the frame of
+    // the size before: a box just grown with its details, Qt 6.8).
+    const QRect outer = frameGeometry();
+    const bool byFrame = m_overlay || geometry().topLeft() != outer.topLeft();
+    const bool sized = byFrame && outer.size() != size() && outer.contains(geometry());
     const QSize frame = m_overlay              ? QSize(0, 0)
-                        : framed               ? frameGeometry().size() - size()
+                        : sized                ? outer.size() - size()
                         : !overFrame.isEmpty() ? overFrame
                                                : QSize(16, isVisible() ? 0 : 40);
     if (m_detailsArea && m_detailsShown) {
@@ -281,14 +286,14 @@ void MessageBox::fitOnScreen()
     placed.moveCenter(over ? over->frameGeometry().center() : room.center());
     placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() + 1 - placed.width())));
     placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() + 1 - placed.height())));
-    m_placedByGuess = !framed;
+    m_placedByGuess = !byFrame;
     // Where Qt doesn't know the frame, its move places the client area, not the frame: the client
     // goes where the frame's inside will be.
-    const QPoint target = placed.topLeft() + (framed                 ? QPoint()
+    const QPoint target = placed.topLeft() + (byFrame                ? QPoint()
                                               : !overFrame.isEmpty() ? overInset
                                                                      : QPoint(frame.width() / 2, frame.height()));
     qCDebug(lcWindow, "message box placed at %d,%d (%dx%d with a frame of %dx%d%s), over %d,%d %dx%d", placed.x(),
-            placed.y(), width(), height(), frame.width(), frame.height(), framed ? "" : ", a guess",
+            placed.y(), width(), height(), frame.width(), frame.height(), sized ? "" : ", a guess",
             over ? over->frameGeometry().x() : -1, over ? over->frameGeometry().y() : -1,
             over ? over->frameGeometry().width() : -1, over ? over->frameGeometry().height() : -1);
     if (target != pos())
@@ -407,7 +412,7 @@ void MessageBox::moveEvent(QMoveEvent* event)
     qCDebug(lcWindow, "message box at %d,%d", event->pos().x(), event->pos().y());
     // Placed while the window manager had yet to frame it (a busy machine, the details opened at
     // once): placed again by its frame, which its framing moves it to tell.
-    if (m_placedByGuess && isVisible() && frameGeometry().size() != size())
+    if (m_placedByGuess && isVisible() && geometry().topLeft() != frameGeometry().topLeft())
         fitOnScreen();
 }
 
