@@ -55,28 +55,9 @@ mutter)
 sway)
     require sway swaymsg
     require_qt_wayland
-    # As sway.sh: sway refuses to run as root, so as root it runs as nobody.
-    sway_dir=$E2E_TMP/sway
-    mkdir -m 700 "$sway_dir"
-    as=()
-    if [ "$(id -u)" -eq 0 ]; then
-        chown nobody "$sway_dir"
-        chmod 711 "$E2E_TMP"
-        as=(/usr/bin/python3 -c 'import os, pwd, sys
-nobody = pwd.getpwnam("nobody")
-os.setgroups([])
-os.setgid(nobody.pw_gid)
-os.setuid(nobody.pw_uid)
-os.execvp(sys.argv[1], sys.argv[1:])')
-    fi
-    printf 'output X11-1 mode %dx%d scale %d\nxwayland disable\n' "$width" "$height" "$scale" >"$E2E_TMP/sway.config"
-    chmod 644 "$E2E_TMP/sway.config"
-    export SWAYSOCK=$sway_dir/ipc.sock
-    background "${as[@]}" env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$sway_dir" XDG_RUNTIME_DIR="$sway_dir" \
-        SWAYSOCK="$SWAYSOCK" WLR_BACKENDS=x11 WLR_RENDERER=pixman sway -c "$E2E_TMP/sway.config" >"$E2E_TMP/sway.log" 2>&1
-    wait_until "sway to answer (its log: $E2E_TMP/sway.log)" swaymsg -t get_version >/dev/null 2>&1
+    start_sway "$(printf 'output X11-1 mode %dx%d scale %d\nxwayland disable' "$width" "$height" "$scale")"
     keys=$(xwininfo -root -children | awk -v size=" ${width}x$height+0+0 " '$1 ~ /^0x/ && index($0, size) { print $1; exit }')
-    WAYLAND_DISPLAY=$(ls "$sway_dir"/wayland-? | head -n1) QT_QPA_PLATFORM=wayland start_program "$program"
+    WAYLAND_DISPLAY=$sway_socket QT_QPA_PLATFORM=wayland start_program "$program"
     ;;
 *) fail "no desktop called $desktop" ;;
 esac

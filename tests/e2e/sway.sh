@@ -16,30 +16,8 @@ text=$(printf 'abcdefghij%.0s' $(seq 100))
 printf '%s\n' "$text" >"$E2E_TMP/text.txt"
 start_x 1280x800
 
-# Sway refuses to run as root: as root, it runs as nobody, in a folder of its own.
-sway_dir=$E2E_TMP/sway
-mkdir -m 700 "$sway_dir"
-as=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown nobody "$sway_dir"
-    chmod 711 "$E2E_TMP"
-    as=(/usr/bin/python3 -c 'import os, pwd, sys
-nobody = pwd.getpwnam("nobody")
-os.setgroups([])
-os.setgid(nobody.pw_gid)
-os.setuid(nobody.pw_uid)
-os.execvp(sys.argv[1], sys.argv[1:])')
-fi
-cat >"$E2E_TMP/sway.config" <<'END'
-output X11-1 mode 1280x800
-xwayland disable
-END
-chmod 644 "$E2E_TMP/sway.config"
-export SWAYSOCK=$sway_dir/ipc.sock
-background "${as[@]}" env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$sway_dir" XDG_RUNTIME_DIR="$sway_dir" \
-    SWAYSOCK="$SWAYSOCK" WLR_BACKENDS=x11 WLR_RENDERER=pixman sway -c "$E2E_TMP/sway.config" >"$E2E_TMP/sway.log" 2>&1
-wait_until "sway to answer (its log: $E2E_TMP/sway.log)" swaymsg -t get_version >/dev/null 2>&1
-socket=$(ls "$sway_dir"/wayland-? | head -n1)
+start_sway "$(printf 'output X11-1 mode 1280x800\nxwayland disable')"
+socket=$sway_socket
 # Sway's output is its window in the X server: the keys go there.
 output=$(xwininfo -root -children | awk '$1 ~ /^0x/ && / 1280x800\+0\+0 / { print $1; exit }')
 focus_window "$(printf '%d' "$output")"

@@ -378,6 +378,32 @@ stop_run() {
     focus_window "$1"
 }
 
+# start_sway CONFIG: sway nested in the X server with CONFIG (its text), in a folder of its own,
+# $sway_dir; as root it runs as nobody, since sway refuses to run as root. Sets SWAYSOCK and
+# sway_socket (its Wayland socket) once sway answers.
+start_sway() {
+    local as=()
+    sway_dir=$E2E_TMP/sway
+    mkdir -m 700 "$sway_dir"
+    if [ "$(id -u)" -eq 0 ]; then
+        chown nobody "$sway_dir"
+        chmod 711 "$E2E_TMP"
+        as=(/usr/bin/python3 -c 'import os, pwd, sys
+nobody = pwd.getpwnam("nobody")
+os.setgroups([])
+os.setgid(nobody.pw_gid)
+os.setuid(nobody.pw_uid)
+os.execvp(sys.argv[1], sys.argv[1:])')
+    fi
+    printf '%s\n' "$1" >"$E2E_TMP/sway.config"
+    chmod 644 "$E2E_TMP/sway.config"
+    export SWAYSOCK=$sway_dir/ipc.sock
+    background "${as[@]}" env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$sway_dir" XDG_RUNTIME_DIR="$sway_dir" \
+        SWAYSOCK="$SWAYSOCK" WLR_BACKENDS=x11 WLR_RENDERER=pixman sway -c "$E2E_TMP/sway.config" >"$E2E_TMP/sway.log" 2>&1
+    wait_until "sway to answer (its log: $E2E_TMP/sway.log)" swaymsg -t get_version >/dev/null 2>&1
+    sway_socket=$(ls "$sway_dir"/wayland-? | head -n1)
+}
+
 # wm_running: a window manager manages the X screen (it has set _NET_SUPPORTING_WM_CHECK).
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
