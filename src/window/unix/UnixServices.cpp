@@ -308,18 +308,15 @@ void UnixServices::restrictFrame(QWidget* window, bool maximise, bool movable)
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
         return;
     xcb_connection_t* connection = x11->connection();
-    static constexpr char name[] = "_MOTIF_WM_HINTS";
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof name - 1, name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
+    const quint32 motifHints = internAtom(connection, "_MOTIF_WM_HINTS");
+    if (!motifHints)
         return;
     enum : quint32 { Functions = 1, Decorations = 2, Move = 4, Maximise = 16, Border = 2, Title = 8 };
     const quint32 functions = (maximise ? quint32(Maximise) : 0u) | (movable ? quint32(Move) : 0u);
     const quint32 hints[5] = {Functions | Decorations, functions, Border | Title, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), reply->atom, reply->atom, 32,
-                        5, hints);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), motifHints, motifHints, 32, 5,
+                        hints);
     xcb_flush(connection);
-    std::free(reply);
 #else
     Q_UNUSED(window);
     Q_UNUSED(maximise);
